@@ -1,0 +1,45 @@
+// Fixed-capacity stack and the undo record it holds.
+#pragma once
+
+#include <new>
+
+template <typename T, int N>
+class Stack {
+public:
+    // The storage for all N slots is allocated at once; a failed allocation throws
+    // std::bad_alloc out of the constructor, which ends the owner's construction.
+    Stack() : base(new T[N]), top(base), capacity(N) {}
+    virtual ~Stack() { delete[] base; }
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+
+    int Count() const { return static_cast<int>(top - base); }
+    // A full stack drops v without a word: the undo history simply stops growing.
+    void Push(const T& v)
+    {
+        if (Count() >= capacity) return;
+        *top = v;
+        ++top;
+    }
+    // Callers test Count() first.
+    T Pop()
+    {
+        --top;
+        return *top;
+    }
+    void Clear() { top = base; }
+    // Read access for the state dump and tests: element i counted from the bottom.
+    const T& At(int i) const { return base[i]; }
+
+    T* base;
+    T* top;
+    int capacity;
+};
+
+struct STACKELEMENT {
+    int col;
+    int row;
+    int value;
+    int cell;
+    bool placed;
+};

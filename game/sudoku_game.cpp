@@ -1,0 +1,1 @@
+// The game object's construction, defaults, start-up and teardown.

@@ -1,0 +1,118 @@
+// The DirectInput 8 subset the game calls, declared by us and backed by SDL's keyboard
+// and mouse state. Key codes are DirectInput scan codes (positional: the binding follows
+// the key's place, not the layout). Acquire fails while the main window lacks input
+// focus (foreground cooperative level), so every key and button reads as up then.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+#define DIRECTINPUT_VERSION 0x0800
+
+#define DI_OK S_OK
+#define DIERR_INPUTLOST ((HRESULT)0x8007001E)
+#define DIERR_NOTACQUIRED ((HRESULT)0x8007000C)
+#define DIERR_OTHERAPPHASPRIO ((HRESULT)0x80070005)
+#define DIERR_INVALIDPARAM E_INVALIDARG
+#define DIERR_DEVICENOTREG ((HRESULT)0x80040154)
+
+#define DISCL_EXCLUSIVE 0x00000001
+#define DISCL_NONEXCLUSIVE 0x00000002
+#define DISCL_FOREGROUND 0x00000004
+#define DISCL_BACKGROUND 0x00000008
+
+// Key codes the game uses (and a few neighbours for tests).
+#define DIK_ESCAPE 0x01
+#define DIK_1 0x02
+#define DIK_2 0x03
+#define DIK_3 0x04
+#define DIK_4 0x05
+#define DIK_5 0x06
+#define DIK_6 0x07
+#define DIK_7 0x08
+#define DIK_8 0x09
+#define DIK_9 0x0A
+#define DIK_0 0x0B
+#define DIK_Q 0x10
+#define DIK_W 0x11
+#define DIK_E 0x12
+#define DIK_R 0x13
+#define DIK_T 0x14
+#define DIK_Y 0x15
+#define DIK_U 0x16
+#define DIK_I 0x17
+#define DIK_O 0x18
+#define DIK_P 0x19
+#define DIK_RETURN 0x1C
+#define DIK_A 0x1E
+#define DIK_S 0x1F
+#define DIK_D 0x20
+#define DIK_F 0x21
+#define DIK_G 0x22
+#define DIK_H 0x23
+#define DIK_J 0x24
+#define DIK_K 0x25
+#define DIK_L 0x26
+#define DIK_Z 0x2C
+#define DIK_X 0x2D
+#define DIK_C 0x2E
+#define DIK_V 0x2F
+#define DIK_B 0x30
+#define DIK_N 0x31
+#define DIK_M 0x32
+#define DIK_SPACE 0x39
+#define DIK_NUMPAD7 0x47
+#define DIK_NUMPAD8 0x48
+#define DIK_NUMPAD9 0x49
+#define DIK_NUMPAD4 0x4B
+#define DIK_NUMPAD5 0x4C
+#define DIK_NUMPAD6 0x4D
+#define DIK_NUMPAD1 0x4F
+#define DIK_NUMPAD2 0x50
+#define DIK_NUMPAD3 0x51
+#define DIK_NUMPAD0 0x52
+#define DIK_UP 0xC8
+#define DIK_LEFT 0xCB
+#define DIK_RIGHT 0xCD
+#define DIK_DOWN 0xD0
+
+struct DIMOUSESTATE {
+    LONG lX;
+    LONG lY;
+    LONG lZ;
+    BYTE rgbButtons[4];
+};
+
+// The predefined formats are only compared by address: the game passes one of the two.
+struct DIDATAFORMAT {
+    DWORD dwSize;
+    DWORD dwDataSize;
+};
+extern const DIDATAFORMAT c_dfDIKeyboard;
+extern const DIDATAFORMAT c_dfDIMouse;
+
+extern const GUID IID_IDirectInput8A;
+extern const GUID GUID_SysKeyboard;
+extern const GUID GUID_SysMouse;
+
+struct IDirectInputDevice8A : IUnknown {
+    virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
+    virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    virtual HRESULT Acquire() = 0;
+    virtual HRESULT Unacquire() = 0;
+    // size must be 256 for the keyboard and sizeof(DIMOUSESTATE) (16) for the mouse.
+    virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
+
+protected:
+    ~IDirectInputDevice8A() = default;
+};
+using LPDIRECTINPUTDEVICE8A = IDirectInputDevice8A*;
+
+struct IDirectInput8A : IUnknown {
+    virtual HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, IUnknown* outer) = 0;
+
+protected:
+    ~IDirectInput8A() = default;
+};
+using LPDIRECTINPUT8A = IDirectInput8A*;
+
+HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, void** out, IUnknown* outer);

@@ -1,0 +1,86 @@
+// The COM and DirectShow subset the game calls, declared by us and backed by SDL2_mixer:
+// one filter graph object that answers the five interfaces below. Without an audio device
+// CoCreateInstance fails and the game runs silent. The graph lives until its last
+// reference is released; then playback stops and the decoder is freed.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+using REFTIME = double;
+using OAEVENT = LONG_PTR;
+using OAHWND = LONG_PTR;
+using OAFilterState = LONG;
+using BSTR = wchar_t*;
+
+#define CLSCTX_INPROC_SERVER 0x1
+#define EC_COMPLETE 0x01
+#define VFW_E_NOT_FOUND ((HRESULT)0x80040216)
+#define VFW_E_UNSUPPORTED_STREAM ((HRESULT)0x8004025E)
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
+
+#define AM_SEEKING_NoPositioning 0x0
+#define AM_SEEKING_AbsolutePositioning 0x1
+
+extern const GUID CLSID_FilterGraph;
+extern const GUID IID_IGraphBuilder;
+extern const GUID IID_IMediaControl;
+extern const GUID IID_IMediaEventEx;
+extern const GUID IID_IMediaSeeking;
+extern const GUID IID_IBasicAudio;
+extern const GUID IID_IUnknown;
+extern const GUID TIME_FORMAT_MEDIA_TIME;
+
+struct IGraphBuilder : IUnknown {
+    // Loads the file as the graph's track. Fails for a missing or unplayable file.
+    virtual HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) = 0;
+
+protected:
+    ~IGraphBuilder() = default;
+};
+
+struct IMediaControl : IUnknown {
+    virtual HRESULT Run() = 0;
+    virtual HRESULT Pause() = 0;
+    virtual HRESULT Stop() = 0;
+
+protected:
+    ~IMediaControl() = default;
+};
+
+struct IMediaEventEx : IUnknown {
+    // Takes the oldest queued event; fails (E_ABORT) when none arrives within msTimeout.
+    virtual HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) = 0;
+    virtual HRESULT FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) = 0;
+    // Each event queued from now on posts message msg (wParam 0, lParam instanceData) to window.
+    virtual HRESULT SetNotifyWindow(OAHWND window, LONG msg, LONG_PTR instanceData) = 0;
+
+protected:
+    ~IMediaEventEx() = default;
+};
+
+struct IMediaSeeking : IUnknown {
+    virtual HRESULT IsFormatSupported(const GUID* format) = 0;
+    virtual HRESULT SetTimeFormat(const GUID* format) = 0;
+    // Positions in 100-nanosecond units of media time.
+    virtual HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) = 0;
+    virtual HRESULT GetCurrentPosition(LONGLONG* current) = 0;
+
+protected:
+    ~IMediaSeeking() = default;
+};
+
+struct IBasicAudio : IUnknown {
+    // Hundredths of a decibel: 0 is full volume, -10000 silence.
+    virtual HRESULT put_Volume(LONG volume) = 0;
+    virtual HRESULT get_Volume(LONG* volume) = 0;
+
+protected:
+    ~IBasicAudio() = default;
+};
+
+#define E_ABORT ((HRESULT)0x80004004)
+#define COINIT_APARTMENTTHREADED 0x2
+
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** out);
