@@ -1,0 +1,18 @@
+// The main window: a real SDL window that is not resizable, with the client area the
+// game's click ranges were made for; hidden when the host is headless. The window carries
+// an OpenGL-capable surface; the d3d9 stand-in creates its context on it.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+inline constexpr int kMainClientWidth = 894;
+inline constexpr int kMainClientHeight = 567;
+
+// Creates the window (initialising SDL video on first use). Null on failure, with the
+// reason on standard error. The caption is UTF-8.
+HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight);
+void DestroyMainWindow(HWND window);
+// The window created by CreateMainWindow, or null.
+HWND MainWindow();
+// Client size in pixels.
+void GetClientSize(HWND window, int* width, int* height);
