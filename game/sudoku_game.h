@@ -125,3 +125,7 @@ extern bool keyWasDown[17];
 extern bool buttonWasDown[2];
 extern const int commandKeys[17];
 extern const int mouseButtons[2];
+
+// The message the music graph posts to the dialog; registered as "GRAPHNOTIFY" during
+// static initialisation.
+extern UINT WM_GRAPHNOTIFY;
