@@ -1,0 +1,18 @@
+// The one seam through which a script reaches the running loop: called at the start of
+// every frame (before the cursor is read) and at its end (after it was presented). Frames
+// count from 1, the first frame of the loop. No hooks: nothing happens.
+#pragma once
+
+class CSudokuGame;
+
+class FrameHooks {
+public:
+    virtual void OnFrameStart(CSudokuGame& game, int frame) = 0;
+    virtual void OnFrameEnd(CSudokuGame& game, int frame) = 0;
+
+protected:
+    ~FrameHooks() = default;
+};
+
+void SetFrameHooks(FrameHooks* hooks);
+FrameHooks* CurrentFrameHooks();
