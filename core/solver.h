@@ -22,3 +22,8 @@ public:
     // and do not constrain.
     bool Solve(int start);
 };
+
+// Number of completions of the givens in cells (0 empty, 1-9 a given) under the proper
+// Sudoku rules, counted up to limit: givens that repeat a digit in a row, column or box,
+// or a value outside 0-9, give 0. Used to check that shipped puzzles are unique.
+int CountSolutions(const int cells[81], int limit);
