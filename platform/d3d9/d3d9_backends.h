@@ -1,0 +1,14 @@
+// Internal to platform/d3d9: the two ways IDirect3D9::CreateDevice can make a device.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+
+namespace d3d9 {
+
+// A device drawing with OpenGL into the focus window; D3DERR_NOTAVAILABLE when the window
+// has no usable OpenGL context.
+HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+// A device that only records its calls.
+HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+
+}  // namespace d3d9

@@ -1,0 +1,215 @@
+// Internal to platform/d3d9: the objects both backends share. DeviceCore keeps the device
+// state Direct3D defines and records each frame as a list of commands (clears and draws
+// with the state they were issued with); a backend turns that list into pixels (OpenGL)
+// or does nothing with it (recording). Resources are reference counted and registered
+// with their device, which detaches them when it goes first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9_recording.h"
+
+namespace d3d9 {
+
+// Counts every live object for LiveDirect3DObjects().
+class LiveObject {
+public:
+    LiveObject();
+    ~LiveObject();
+    LiveObject(const LiveObject&) = delete;
+    LiveObject& operator=(const LiveObject&) = delete;
+};
+
+// The IUnknown part every object shares. Release at zero calls Destroy, which deletes.
+template <class Interface>
+class RefCounted : public Interface, private LiveObject {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        if (object) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        if (refs_ == 0) return 0;  // released once too often: ignore rather than free twice
+        ULONG left = --refs_;
+        if (left == 0) Destroy();
+        return left;
+    }
+
+protected:
+    virtual ~RefCounted() = default;
+    virtual void Destroy() { delete this; }
+
+private:
+    ULONG refs_ = 1;
+};
+
+class DeviceCore;
+
+// Every resource gets a serial number that is never reused, so a recorded frame can name
+// what it drew even after the object is gone.
+std::uint64_t NextSerial();
+
+class Texture final : public RefCounted<IDirect3DTexture9> {
+public:
+    Texture(DeviceCore* owner, const char* sourcePath, int width, int height, std::vector<std::uint8_t> rgba);
+
+    DeviceCore* device;  // null once the device is gone
+    const std::string path;
+    const int width;
+    const int height;
+    const std::vector<std::uint8_t> rgba;  // rows top to bottom, R, G, B, A
+    const std::uint64_t serial;
+    unsigned glName = 0;
+    Texture* prev = nullptr;  // the device's list of live textures
+    Texture* next = nullptr;
+
+private:
+    ~Texture() override;
+};
+
+class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
+public:
+    VertexBuffer(DeviceCore* owner, UINT length, DWORD fvf);
+    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
+    HRESULT Unlock() override;
+
+    DeviceCore* device;  // null once the device is gone
+    std::vector<std::uint8_t> bytes;
+    const DWORD fvf;
+    const std::uint64_t serial;
+    std::uint32_t version = 0;  // counts Unlocks: the contents a recorded draw used
+    int locks = 0;
+    unsigned glName = 0;
+    VertexBuffer* prev = nullptr;
+    VertexBuffer* next = nullptr;
+
+private:
+    ~VertexBuffer() override;
+};
+
+// The state a draw depends on, with Direct3D's defaults.
+struct DrawState {
+    D3DMATRIX world;
+    D3DMATRIX view;
+    D3DMATRIX projection;
+    D3DMATRIX texture0;
+    DWORD zEnable = D3DZB_TRUE;
+    DWORD zWrite = TRUE;
+    DWORD zFunc = D3DCMP_LESSEQUAL;
+    DWORD cullMode = D3DCULL_CCW;
+    DWORD lighting = TRUE;
+    DWORD alphaBlend = FALSE;
+    DWORD srcBlend = D3DBLEND_ONE;
+    DWORD destBlend = D3DBLEND_ZERO;
+    DWORD colorOp = D3DTOP_MODULATE;
+    DWORD colorArg1 = D3DTA_TEXTURE;
+    DWORD colorArg2 = D3DTA_CURRENT;
+    DWORD alphaOp = D3DTOP_SELECTARG1;
+    DWORD alphaArg1 = D3DTA_TEXTURE;
+    DWORD alphaArg2 = D3DTA_CURRENT;
+    DWORD textureTransformFlags = D3DTTFF_DISABLE;
+    DWORD fvf = 0;
+    UINT streamOffset = 0;
+    UINT streamStride = 0;
+    Texture* texture = nullptr;      // not referenced: unbound when it is destroyed
+    VertexBuffer* stream = nullptr;  // likewise
+};
+
+// One entry of a recorded frame. Pointers are only used while the command is pending;
+// serials and versions say what was drawn for comparing frames.
+struct FrameCommand {
+    enum Kind { kClear, kDraw } kind;
+    // kClear
+    DWORD clearFlags;
+    D3DCOLOR clearColor;
+    float clearZ;
+    // kDraw
+    DrawState state;
+    std::uint64_t textureSerial;
+    std::uint64_t streamSerial;
+    std::uint32_t streamVersion;
+    D3DPRIMITIVETYPE primitive;
+    UINT startVertex;
+    UINT vertexCount;
+};
+
+class DeviceCore : public RefCounted<IDirect3DDevice9> {
+public:
+    explicit DeviceCore(bool logCalls, bool autoDepth);
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+    HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override;
+    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                            UINT Stride) override;
+    HRESULT SetFVF(DWORD FVF) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                  DWORD Stencil) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+    HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, void* pSharedHandle) override;
+
+    // The loader's half of D3DXCreateTextureFromFileExA: pixels already keyed.
+    HRESULT CreateTexture(const char* path, int width, int height, std::vector<std::uint8_t> rgba,
+                          IDirect3DTexture9** texture);
+
+    // Resources call these from Lock/Unlock and their destructors.
+    void BeforeBufferChange(VertexBuffer* buffer);
+    void BufferUnlocked(VertexBuffer* buffer);
+    void Forget(Texture* texture);
+    void Forget(VertexBuffer* buffer);
+
+    // The frame being recorded and the last one presented.
+    const std::vector<FrameCommand>& PendingFrame() const { return frame_; }
+    const std::vector<FrameCommand>& LastFrame() const { return lastFrame_; }
+
+protected:
+    ~DeviceCore() override;
+    // Detaches every resource still alive; a backend calls it first in its destructor,
+    // while its context still exists.
+    void DetachResources();
+    // Backend hooks; the recording backend keeps the defaults.
+    virtual bool UploadTexture(Texture*) { return true; }
+    virtual void DeleteTexture(Texture*) {}
+    virtual bool CreateBufferStorage(VertexBuffer*) { return true; }
+    virtual void UploadBuffer(VertexBuffer*) {}
+    virtual void DeleteBuffer(VertexBuffer*) {}
+    virtual void Execute(const FrameCommand* commands, std::size_t count) { (void)commands, (void)count; }
+    virtual void ShowFrame() {}
+
+private:
+    void ExecutePending();
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    const bool logCalls_;
+    const bool autoDepth_;
+    DrawState state_;
+    bool inScene_ = false;
+    std::vector<FrameCommand> frame_;
+    std::vector<FrameCommand> lastFrame_;
+    std::size_t executed_ = 0;  // commands of frame_ already handed to Execute
+    Texture* textures_ = nullptr;
+    VertexBuffer* buffers_ = nullptr;
+};
+
+// Bytes per vertex of a flexible vertex format we draw (XYZ, optional DIFFUSE, TEX1);
+// 0 for any other format.
+UINT VertexSize(DWORD fvf);
+
+// The call log of the recording backend.
+void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object);
+const RecordingFaults& Faults();
+bool RecordingChosen();
+
+}  // namespace d3d9

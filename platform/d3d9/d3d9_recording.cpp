@@ -1,0 +1,74 @@
+// The recording backend: the shared device core with its call log switched on and no
+// drawing, plus the log, the faults and the backend switch of d3d9_recording.h.
+#include "platform/d3d9/d3d9_recording.h"
+
+#include <cstring>
+
+#include "platform/d3d9/d3d9_backends.h"
+#include "platform/d3d9/d3d9_objects.h"
+
+namespace d3d9 {
+
+namespace {
+
+bool recordingChosen = false;
+RecordingFaults faults;
+std::vector<RecordedCall> calls;
+D3DPRESENT_PARAMETERS lastParams{};
+
+class RecordingDevice final : public DeviceCore {
+public:
+    explicit RecordingDevice(bool autoDepth) : DeviceCore(true, autoDepth) {}
+};
+
+}  // namespace
+
+bool RecordingChosen() { return recordingChosen; }
+const RecordingFaults& Faults() { return faults; }
+
+void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object)
+{
+    RecordedCall call;
+    call.text = text;
+    if (matrix)
+        call.matrix = *matrix;
+    else
+        std::memset(&call.matrix, 0, sizeof call.matrix);
+    call.object = object;
+    calls.push_back(std::move(call));
+}
+
+HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
+{
+    lastParams = *params;
+    if (faults.createDevice) return D3DERR_NOTAVAILABLE;
+    *device = new RecordingDevice(params->EnableAutoDepthStencil != FALSE);
+    return S_OK;
+}
+
+}  // namespace d3d9
+
+void UseRecordingDevice(bool on)
+{
+    d3d9::recordingChosen = on;
+    d3d9::faults = RecordingFaults{};
+    d3d9::calls.clear();
+}
+
+bool RecordingDeviceInUse() { return d3d9::recordingChosen; }
+
+void SetRecordingFaults(const RecordingFaults& faults) { d3d9::faults = faults; }
+
+const std::vector<RecordedCall>& RecordedCalls() { return d3d9::calls; }
+
+void ClearRecordedCalls() { d3d9::calls.clear(); }
+
+std::vector<std::string> RecordedCallTexts()
+{
+    std::vector<std::string> texts;
+    texts.reserve(d3d9::calls.size());
+    for (const RecordedCall& call : d3d9::calls) texts.push_back(call.text);
+    return texts;
+}
+
+const D3DPRESENT_PARAMETERS& RecordedPresentParameters() { return d3d9::lastParams; }

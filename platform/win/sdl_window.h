@@ -1,0 +1,18 @@
+// Internal to platform/: the SDL side of the main window, for the other stand-ins' .cpp
+// files (events, input, the OpenGL device). Nothing above platform/ includes this.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/win/win_types.h"
+
+// The SDL window behind a window handle; null for null.
+SDL_Window* SdlWindowOf(HWND window);
+// The OpenGL context made with the window (compatibility profile), or null when none could
+// be had. The window owns it; it lives until DestroyMainWindow.
+SDL_GLContext SdlGlContextOf(HWND window);
+// The handle of the window with this SDL window id, or null.
+HWND WindowOfSdlId(Uint32 windowId);
+// Called by DestroyMainWindow while the window and its context still exist, so whoever
+// drew into it can let go of its OpenGL objects. One hook; null removes it.
+void SetWindowGoneHook(void (*hook)(HWND window));

@@ -1,0 +1,9 @@
+// The seam of the millisecond timer: timeGetTime() reads a steady clock, or the source a
+// test or a scripted run puts in its place, so frame-rate samples can be driven exactly
+// (including across the wrap-around at 2^32 ms).
+#pragma once
+
+#include "platform/win/win_types.h"
+
+// source null puts the steady clock back.
+void SetTimeSource(DWORD (*source)());

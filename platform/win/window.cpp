@@ -1,0 +1,117 @@
+// The main window: SDL video, a window that is not resizable with the requested client
+// size, and its OpenGL context. Headless runs use SDL's offscreen driver with EGL, which
+// needs no display at all; where that gives no OpenGL context, a hidden window on the
+// desktop's driver (e.g. under Xvfb) is tried instead.
+#include <cstdio>
+
+#include "platform/win/host.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window.h"
+
+struct HWND__ {
+    SDL_Window* window;
+    SDL_GLContext context;
+};
+
+namespace {
+
+HWND mainWindow = nullptr;
+void (*windowGoneHook)(HWND) = nullptr;
+
+bool StartVideo(const char* driver)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    std::fprintf(stderr, "nelox: cannot start video%s%s: %s\n", driver ? " driver " : "", driver ? driver : "",
+                 SDL_GetError());
+    return false;
+}
+
+// A window with an OpenGL context where one can be had; the window alone otherwise.
+HWND__* OpenWindow(const char* caption, int width, int height, bool hidden)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into its own depth buffer
+    const Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        std::fprintf(stderr, "nelox: cannot create the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) std::fprintf(stderr, "nelox: no OpenGL context for the window: %s\n", SDL_GetError());
+    return new HWND__{window, context};
+}
+
+void CloseWindow(HWND__* window)
+{
+    if (window->context) SDL_GL_DeleteContext(window->context);
+    SDL_DestroyWindow(window->window);
+    delete window;
+}
+
+}  // namespace
+
+HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight)
+{
+    if (mainWindow) return nullptr;  // there is only one
+    const char* caption = captionUtf8 ? captionUtf8 : "";
+    HWND__* window = nullptr;
+    if (Host().headless) {
+        if (StartVideo("offscreen")) {
+            window = OpenWindow(caption, clientWidth, clientHeight, true);
+            if (window && !window->context) {
+                CloseWindow(window);
+                window = nullptr;
+            }
+            if (!window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (!window && StartVideo(nullptr)) window = OpenWindow(caption, clientWidth, clientHeight, true);
+    } else if (StartVideo(nullptr)) {
+        window = OpenWindow(caption, clientWidth, clientHeight, false);
+    }
+    mainWindow = window;
+    return window;
+}
+
+void DestroyMainWindow(HWND window)
+{
+    if (!window) return;
+    if (windowGoneHook) {
+        if (window->context) SDL_GL_MakeCurrent(window->window, window->context);
+        windowGoneHook(window);
+    }
+    if (window == mainWindow) mainWindow = nullptr;
+    CloseWindow(window);
+}
+
+HWND MainWindow() { return mainWindow; }
+
+void GetClientSize(HWND window, int* width, int* height)
+{
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window->window, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
+
+SDL_GLContext SdlGlContextOf(HWND window) { return window ? window->context : nullptr; }
+
+HWND WindowOfSdlId(Uint32 windowId)
+{
+    return mainWindow && SDL_GetWindowID(mainWindow->window) == windowId ? mainWindow : nullptr;
+}
+
+void SetWindowGoneHook(void (*hook)(HWND)) { windowGoneHook = hook; }
