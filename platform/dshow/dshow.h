@@ -17,9 +17,12 @@ using BSTR = wchar_t*;
 #define VFW_E_NOT_FOUND ((HRESULT)0x80040216)
 #define VFW_E_UNSUPPORTED_STREAM ((HRESULT)0x8004025E)
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110)
+#define CO_E_NOTINITIALIZED ((HRESULT)0x800401F0)
 
 #define AM_SEEKING_NoPositioning 0x0
 #define AM_SEEKING_AbsolutePositioning 0x1
+#define AM_SEEKING_PositioningBitsMask 0x3
 
 extern const GUID CLSID_FilterGraph;
 extern const GUID IID_IGraphBuilder;
@@ -31,7 +34,9 @@ extern const GUID IID_IUnknown;
 extern const GUID TIME_FORMAT_MEDIA_TIME;
 
 struct IGraphBuilder : IUnknown {
-    // Loads the file as the graph's track. Fails for a missing or unplayable file.
+    // Loads the file as the graph's track, replacing any earlier one. Fails with
+    // VFW_E_NOT_FOUND for a missing file, VFW_E_UNSUPPORTED_STREAM for one the mixer cannot
+    // decode, E_INVALIDARG for a path that is no valid Unicode; the graph keeps no track then.
     virtual HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) = 0;
 
 protected:
@@ -39,6 +44,9 @@ protected:
 };
 
 struct IMediaControl : IUnknown {
+    // Run plays the track once from the current position (the game loops it itself) and
+    // is a no-op while running; Pause holds the position; Stop ends playback and keeps the
+    // position (it does not rewind). A graph without a track changes state only.
     virtual HRESULT Run() = 0;
     virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
@@ -48,10 +56,13 @@ protected:
 };
 
 struct IMediaEventEx : IUnknown {
-    // Takes the oldest queued event; fails (E_ABORT) when none arrives within msTimeout.
+    // Takes the oldest queued event; fails (E_ABORT) when none arrives within msTimeout
+    // (0: do not wait; negative, as INFINITE: wait until one arrives). The end of the track
+    // queues EC_COMPLETE (param1 S_OK, param2 0); a halted track queues nothing.
     virtual HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) = 0;
     virtual HRESULT FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) = 0;
-    // Each event queued from now on posts message msg (wParam 0, lParam instanceData) to window.
+    // Each event queued from now on posts message msg (wParam 0, lParam instanceData) to
+    // window, through PostMessageA from the mixer's thread. A null window posts nothing.
     virtual HRESULT SetNotifyWindow(OAHWND window, LONG msg, LONG_PTR instanceData) = 0;
 
 protected:
@@ -61,7 +72,9 @@ protected:
 struct IMediaSeeking : IUnknown {
     virtual HRESULT IsFormatSupported(const GUID* format) = 0;
     virtual HRESULT SetTimeFormat(const GUID* format) = 0;
-    // Positions in 100-nanosecond units of media time.
+    // Only TIME_FORMAT_MEDIA_TIME: positions in 100-nanosecond units of media time.
+    // Absolute or no positioning of the current position (no stop position). A running
+    // graph whose track had ended plays again from the new position.
     virtual HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) = 0;
     virtual HRESULT GetCurrentPosition(LONGLONG* current) = 0;
 
@@ -70,7 +83,8 @@ protected:
 };
 
 struct IBasicAudio : IUnknown {
-    // Hundredths of a decibel: 0 is full volume, -10000 silence.
+    // Hundredths of a decibel: 0 is full volume, -10000 silence; outside that E_INVALIDARG.
+    // The volume belongs to the graph and survives every restart of the track.
     virtual HRESULT put_Volume(LONG volume) = 0;
     virtual HRESULT get_Volume(LONG* volume) = 0;
 
@@ -81,6 +95,13 @@ protected:
 #define E_ABORT ((HRESULT)0x80004004)
 #define COINIT_APARTMENTTHREADED 0x2
 
+// Counted per thread: S_OK for the first call on a thread, S_FALSE after; each call is
+// balanced by one CoUninitialize (a surplus CoUninitialize does nothing).
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
+// Only CLSID_FilterGraph in process, after CoInitialize on this thread (else
+// CO_E_NOTINITIALIZED). REGDB_E_CLASSNOTREG when the run has no audio (Host().audio false),
+// E_FAIL when no audio device opens: the game then runs silent. One graph object answers
+// IID_IUnknown, IID_IGraphBuilder, IID_IMediaControl, IID_IMediaEventEx, IID_IMediaSeeking
+// and IID_IBasicAudio with one shared reference count.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** out);

@@ -1,0 +1,62 @@
+// SDL audio and SDL_mixer setup for the filter graphs, with the hold count that keeps the
+// device open while any graph exists.
+#include "platform/dshow/mixer_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+namespace {
+
+// Only the game's thread creates and frees graphs, so the count needs no lock.
+int holds = 0;
+
+// 44.1 kHz 16-bit stereo: what the generated tune is encoded at, and a format every SDL
+// audio driver accepts. The mixer's decoders (mpg123 for MP3) resample and convert
+// whatever a file holds to this.
+constexpr int kFrequency = 44100;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024;
+
+}  // namespace
+
+bool AcquireMixer(void (*onTrackFinished)())
+{
+    if (holds > 0) {
+        ++holds;
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // MP3 support is loaded now rather than at the first load; a mixer without it still
+    // plays the other formats, so its absence is no reason to go silent.
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(kFrequency, kFormat, kChannels, kChunkFrames) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_HookMusicFinished(onTrackFinished);
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    holds = 1;
+    return true;
+}
+
+void ReleaseMixer()
+{
+    if (holds == 0) return;
+    if (--holds > 0) return;
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int MixerVolumeFor(long hundredthsDb)
+{
+    if (hundredthsDb <= -10000) return 0;
+    if (hundredthsDb >= 0) return MIX_MAX_VOLUME;
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::pow(10.0, hundredthsDb / 2000.0)));
+}

@@ -1,0 +1,13 @@
+// The one audio device and mixer that every filter graph plays through: opened for the
+// first graph, closed after the last one is gone. SDL_mixer has a single music channel, so
+// at most one graph's track sounds at a time.
+#pragma once
+
+// Opens SDL audio and the mixer if no graph holds them yet; false (nothing held) when the
+// host has no usable audio device. onTrackFinished runs on the mixer's thread whenever a
+// track stops, by reaching its end or by being halted.
+bool AcquireMixer(void (*onTrackFinished)());
+// Drops one hold; the last closes the mixer and the audio subsystem.
+void ReleaseMixer();
+// Mixer volume (0..128) for hundredths of a decibel: 0 is 128, -10000 exactly 0.
+int MixerVolumeFor(long hundredthsDb);
