@@ -31,6 +31,8 @@
 
 #define MAX_PATH 260
 
+#define ICC_WIN95_CLASSES 0x000000FF
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -40,20 +42,45 @@ struct MSG {
     POINT pt;
 };
 
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+// Nothing to load here: the dialog has no controls. TRUE.
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+
+// Stable numbers from 0xC000 on, one per name (names compare without regard to ASCII
+// case); 0 for an empty name. Safe during static initialisation and from any thread.
 UINT RegisterWindowMessageA(LPCSTR name);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
-// Thread-safe: queues the message for the main thread's pump.
+// Thread-safe: queues the message for the main thread's pump and wakes it.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends the message to the window's object at once (main thread); 0 when it has none.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Blocks the main thread until a message may be waiting.
+BOOL WaitMessage();
+// A window marked invalid gets WM_PAINT from PeekMessage whenever nothing else is queued,
+// and keeps getting it until it is validated (the default paint handling does that).
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+// Ends the modal run of the dialog that owns the window.
+BOOL EndDialog(HWND dialog, INT_PTR result);
 
+// The real pointer in screen pixels; in scripted runs the scripted client position, with
+// the client origin taken as the screen origin (see win_script.h).
 BOOL GetCursorPos(POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
+
+BOOL DestroyIcon(HICON icon);
 
 // Milliseconds since an arbitrary start; wraps around after 2^32 ms like the original.
 DWORD timeGetTime();
 
 HMODULE GetModuleHandleA(LPCSTR moduleName);
-// Full path of the running executable as Windows-style text (see media paths): returns the
-// length copied, or size when the buffer was too small (the text is then truncated).
+// Full path of the running executable, native (separator '/'; the bytes the file system
+// holds). Returns the length copied without the terminating zero; when the buffer is too
+// small the text is cut to size - 1 characters, still terminated, and size is returned.
+// 0 when the path cannot be read or the module is not this program.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);

@@ -1,0 +1,54 @@
+// HICON as an SDL surface in RGBA, shown with SDL_SetWindowIcon. SDL has one icon per
+// window, so small and big icons share it (the window object picks which one to show).
+#include "platform/win/app_icon.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/win/sdl_window.h"
+#include "platform/win/windows_api.h"
+
+struct HICON__ {
+    SDL_Surface* image;
+};
+
+HICON LoadAppIcon(const char* bmpPath)
+{
+    SDL_Surface* loaded = bmpPath ? SDL_LoadBMP(bmpPath) : nullptr;
+    if (!loaded) {
+        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!image) {
+        std::fprintf(stderr, "nelox: cannot convert the icon %s: %s\n", bmpPath, SDL_GetError());
+        return nullptr;
+    }
+    SDL_LockSurface(image);
+    for (int y = 0; y < image->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
+        for (int x = 0; x < image->w; ++x) {
+            Uint8* texel = row + x * 4;  // R, G, B, A in memory order
+            if (texel[0] == 0 && texel[1] == 0 && texel[2] == 255) texel[0] = texel[2] = texel[3] = 0;
+        }
+    }
+    SDL_UnlockSurface(image);
+    return new HICON__{image};
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    if (!icon) return FALSE;
+    SDL_FreeSurface(icon->image);
+    delete icon;
+    return TRUE;
+}
+
+void ShowIconOnWindow(HWND window, HICON icon)
+{
+    SDL_Window* sdlWindow = SdlWindowOf(window);
+    if (sdlWindow && icon) SDL_SetWindowIcon(sdlWindow, icon->image);
+}

@@ -1,0 +1,32 @@
+// Where the pointer is: the desktop's pointer against the window's client origin, or the
+// script's position in client pixels (with the client origin as the screen origin).
+#include "platform/win/host.h"
+#include "platform/win/script_state.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/windows_api.h"
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point) return FALSE;
+    if (Host().scripted) {
+        *point = ScriptedCursor();
+        return TRUE;
+    }
+    int x = 0, y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&x, &y);
+    *point = POINT{x, y};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    if (!point) return FALSE;
+    if (Host().scripted) return TRUE;
+    SDL_Window* sdlWindow = SdlWindowOf(window);
+    if (!sdlWindow) return FALSE;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(sdlWindow, &left, &top);
+    point->x -= left;
+    point->y -= top;
+    return TRUE;
+}

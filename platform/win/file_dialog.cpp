@@ -1,0 +1,99 @@
+// CFileDialog: a scripted answer, or the desktop's own dialog program (zenity, else
+// kdialog) run as a child process while this thread's window messages keep flowing.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/win/afx.h"
+#include "platform/win/child_process.h"
+#include "platform/win/file_dialog_args.h"
+#include "platform/win/host.h"
+#include "platform/win/script_state.h"
+#include "platform/win/text_encoding.h"
+
+namespace {
+
+// The titles a German desktop gives the two dialogs (Windows-1252).
+constexpr const char* kOpenTitle = "\xd6" "ffnen";
+constexpr const char* kSaveTitle = "Speichern unter";
+constexpr const char* kNoDialogProgram =
+    "Kein Dateidialog verf\xfc" "gbar: bitte zenity oder kdialog installieren.";
+
+// The dialog's own message loop: paint and the music notification are still handled.
+void DispatchPendingMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+// The chosen path as the dialog program printed it, or nullopt for cancel.
+std::optional<std::string> AskDesktop(const FileDialogRequest& request)
+{
+    DialogProgram program = DialogProgram::Zenity;
+    std::string programPath = FindProgramOnPath("zenity");
+    if (programPath.empty()) {
+        program = DialogProgram::KDialog;
+        programPath = FindProgramOnPath("kdialog");
+    }
+    if (programPath.empty()) {
+        AfxMessageBox(kNoDialogProgram);
+        return std::nullopt;
+    }
+    const ChildResult result =
+        RunChildProcess(FileDialogArguments(program, programPath, request), DispatchPendingMessages);
+    if (!result.started) return std::nullopt;
+    // Both programs end with 1 when the player cancels; anything else but 0 is a failure.
+    if (result.exitStatus != 0) {
+        if (result.exitStatus != 1)
+            std::fprintf(stderr, "nelox: the file dialog %s ended with status %d\n", programPath.c_str(),
+                         result.exitStatus);
+        return std::nullopt;
+    }
+    std::string path = result.output;
+    if (!path.empty() && path.back() == '\n') path.pop_back();  // only the line end: names may end in blanks
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
+                         const char* filter, CWnd*)
+    : open_(openFileDialog != FALSE), defaultExt_(defaultExt), fileName_(fileName), flags_(flags), filter_(filter)
+{
+}
+
+CFileDialog::~CFileDialog() = default;
+
+INT_PTR CFileDialog::DoModal()
+{
+    path_ = CString();
+    std::optional<std::string> chosen;
+    if (Host().scripted) {
+        if (!TakeScriptedFileAnswer(&chosen)) chosen.reset();
+    } else if (!Host().headless) {
+        FileDialogRequest request;
+        request.open = open_;
+        request.titleUtf8 = Cp1252ToUtf8(open_ ? kOpenTitle : kSaveTitle);
+        request.initialName = fileName_.str();
+        request.startDirectory = CurrentDirectory();
+        request.filters = ParseFileFilter(filter_.str());
+        chosen = AskDesktop(request);
+    }
+    if (!chosen || chosen->empty()) return IDCANCEL;
+    path_ = CString(WithDefaultExtension(*chosen, defaultExt_.str()));
+    return IDOK;
+}
+
+CString CFileDialog::GetPathName() const { return path_; }
