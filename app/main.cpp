@@ -1,0 +1,74 @@
+// Entry point: reads the command line, chooses how the platform layer meets the host,
+// and runs the application.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/nelox_app.h"
+#include "app/script_runner.h"
+#include "platform/win/host.h"
+
+namespace {
+
+void PrintUsage(std::FILE* out)
+{
+    std::fputs(
+        "Usage: nelox [--headless] [--script FILE] [--no-frame-skip]\n"
+        "  --headless       no visible window, no frame pacing, no audio device needed;\n"
+        "                   with a script, the game ends after the script's last frame\n"
+        "  --script FILE    keyboard, mouse, dialogs and message boxes come from FILE\n"
+        "                   (format: docs/scripting.md)\n"
+        "  --no-frame-skip  draw every frame, even when it would show what is already shown\n",
+        out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    HostOptions& host = Host();
+    const char* scriptPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--headless") == 0) {
+            host.headless = true;
+        } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
+            scriptPath = argv[++i];
+        } else if (std::strcmp(arg, "--no-frame-skip") == 0) {
+            host.frameSkip = false;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "nelox: unknown argument '%s'\n", arg);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    if (const char* skip = std::getenv("NELOX_FRAME_SKIP"); skip && std::strcmp(skip, "0") == 0)
+        host.frameSkip = false;
+    if (host.headless) {
+        host.paced = false;
+        // Music still plays, into SDL's null device, so a headless run behaves like a real one.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    std::vector<ScriptCommand> commands;
+    if (scriptPath) {
+        std::string error;
+        if (!ParseScript(scriptPath, commands, error)) {
+            std::fprintf(stderr, "nelox: %s\n", error.c_str());
+            return 2;
+        }
+        host.scripted = true;
+    }
+    ScriptRunner runner(std::move(commands), host.headless);
+    if (scriptPath) SetFrameHooks(&runner);
+
+    theApp.InitInstance();
+    SetFrameHooks(nullptr);
+    if (!runner.Ok()) return 3;
+    return theApp.exitStatus;
+}
