@@ -1,0 +1,80 @@
+// What the music tests listen with: SDL's "disk" audio driver writes the mixed output
+// (44.1 kHz, 16-bit, stereo, as the mixer opens it) to a file in real time, so a test can
+// read back what was heard when.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dshow_test {
+
+constexpr int kRate = 44100;
+constexpr int kBytesPerFrame = 4;  // two 16-bit channels
+
+inline std::filesystem::path FreshDir(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("nelox-dshow-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Points the audio layer at the disk driver; every device opened afterwards writes to file().
+class DiskAudio {
+public:
+    explicit DiskAudio(const std::filesystem::path& dir) : file_(dir / "heard.raw")
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    }
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Frames written so far (the file grows in real time while the device is open).
+    long Frames() const
+    {
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(file_, error);
+        return error ? 0 : static_cast<long>(bytes / kBytesPerFrame);
+    }
+
+    // Waits until the device has written `frames` more frames than now; false on time-out.
+    bool Advance(double seconds) const
+    {
+        const long target = Frames() + static_cast<long>(seconds * kRate);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(
+                                                                  static_cast<int>(seconds * 1000) + 3000);
+        while (Frames() < target) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Largest absolute sample in frames [from, to) of what was heard.
+    int Peak(long from, long to) const
+    {
+        std::ifstream in(file_, std::ios::binary);
+        in.seekg(from * kBytesPerFrame);
+        std::vector<std::int16_t> samples(static_cast<size_t>(to - from) * 2);
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+        samples.resize(static_cast<size_t>(in.gcount() / 2));
+        int peak = 0;
+        for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        return peak;
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace dshow_test

@@ -1,0 +1,255 @@
+// The filter graph heard through the disk audio driver: playing, muting, the end of the
+// track with its event and notification, rewinding, pausing and stopping, and which files
+// it refuses.
+#include <gtest/gtest.h>
+
+#include "platform/dshow/dshow.h"
+#include "platform/win/windows_api.h"
+#include "tests/dshow/disk_audio.h"
+#include "tests/dshow/test_tune.h"
+
+using namespace dshow_test;
+
+namespace {
+
+constexpr LONGLONG kSecond = 10000000;  // media time units
+
+class GraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        audio_ = std::make_unique<DiskAudio>(dir_);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                   reinterpret_cast<void**>(&builder_)),
+                  S_OK);
+        ASSERT_EQ(builder_->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control_)), S_OK);
+        ASSERT_EQ(builder_->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events_)), S_OK);
+        ASSERT_EQ(builder_->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking_)), S_OK);
+        ASSERT_EQ(builder_->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&volume_)), S_OK);
+    }
+
+    void TearDown() override
+    {
+        for (IUnknown* face : std::initializer_list<IUnknown*>{volume_, seeking_, events_, control_, builder_})
+            if (face) face->Release();
+        CoUninitialize();
+    }
+
+    HRESULT RenderTone(double seconds)
+    {
+        if (!WriteToneMp3(dir_ / "tone.mp3", seconds)) return E_FAIL;  // no tune to play
+        return builder_->RenderFile((dir_ / "tone.mp3").wstring().c_str(), nullptr);
+    }
+
+    double Position()
+    {
+        LONGLONG position = -1;
+        EXPECT_EQ(seeking_->GetCurrentPosition(&position), S_OK);
+        return static_cast<double>(position) / kSecond;
+    }
+
+    // Peak of what was heard over the last `seconds`.
+    int RecentPeak(double seconds)
+    {
+        const long now = audio_->Frames();
+        return audio_->Peak(now - static_cast<long>(seconds * kRate), now);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<DiskAudio> audio_;
+    IGraphBuilder* builder_ = nullptr;
+    IMediaControl* control_ = nullptr;
+    IMediaEventEx* events_ = nullptr;
+    IMediaSeeking* seeking_ = nullptr;
+    IBasicAudio* volume_ = nullptr;
+};
+
+// Margin around a change of volume or state: one mixing buffer plus the driver's file buffer.
+constexpr double kSettle = 0.1;
+
+TEST_F(GraphTest, SilentUntilRunThenHeard)
+{
+    ASSERT_EQ(RenderTone(1.0), S_OK);
+    ASSERT_TRUE(audio_->Advance(0.15));
+    EXPECT_EQ(RecentPeak(0.15), 0);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);  // the tone's 12000, at full volume
+}
+
+TEST_F(GraphTest, MuteKeepsTheTrackGoingAndUnmuteIsFullVolume)
+{
+    ASSERT_EQ(RenderTone(1.5), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(audio_->Advance(0.2));
+
+    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);
+    ASSERT_TRUE(audio_->Advance(kSettle));
+    const double mutedAt = Position();
+    ASSERT_TRUE(audio_->Advance(0.3));
+    EXPECT_EQ(RecentPeak(0.3), 0);
+    EXPECT_GT(Position() - mutedAt, 0.2);
+
+    ASSERT_EQ(volume_->put_Volume(0), S_OK);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);
+    LONG level = 1;
+    EXPECT_EQ(volume_->get_Volume(&level), S_OK);
+    EXPECT_EQ(level, 0);
+}
+
+TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
+{
+    ASSERT_EQ(RenderTone(0.4), S_OK);
+    // Any handle does: the notification only has to reach the thread's queue with it.
+    const HWND window = reinterpret_cast<HWND>(0x4e454c);
+    ASSERT_EQ(events_->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_USER + 7, 42), S_OK);
+    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);  // the volume belongs to the graph: it must survive
+    ASSERT_EQ(control_->Run(), S_OK);
+
+    LONG code = 0;
+    LONG_PTR p1 = 1, p2 = 1;
+    EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // nothing yet, and no waiting
+    ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(p1, S_OK);
+    EXPECT_EQ(p2, 0);
+    EXPECT_EQ(events_->FreeEventParams(code, p1, p2), S_OK);
+    EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // exactly one event
+    EXPECT_NEAR(Position(), 0.4, 0.02);
+
+    // The notification reached the window's queue, with the instance value.
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(msg.lParam, 42);
+    EXPECT_FALSE(PeekMessageA(&msg, window, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+
+    // Running still, but at the end: Run alone plays nothing more.
+    EXPECT_EQ(control_->Run(), S_OK);
+    EXPECT_NEAR(Position(), 0.4, 0.02);
+
+    // What the game does on EC_COMPLETE: back to the start, and it plays again, still muted.
+    LONGLONG start = 0;
+    ASSERT_EQ(seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+              S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    EXPECT_LT(Position(), 0.1);
+    ASSERT_TRUE(audio_->Advance(0.2));
+    EXPECT_GT(Position(), 0.1);
+    EXPECT_EQ(RecentPeak(0.2), 0);
+    ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+}
+
+TEST_F(GraphTest, PauseHoldsAndStopKeepsThePosition)
+{
+    ASSERT_EQ(RenderTone(2.0), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(audio_->Advance(0.3));
+
+    ASSERT_EQ(control_->Pause(), S_OK);
+    const double paused = Position();
+    EXPECT_GT(paused, 0.15);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_NEAR(Position(), paused, 0.01);
+    EXPECT_EQ(RecentPeak(0.2), 0);
+
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);
+
+    ASSERT_EQ(control_->Stop(), S_OK);
+    const double stopped = Position();
+    EXPECT_GT(stopped, paused + 0.2);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_EQ(RecentPeak(0.2), 0);
+    EXPECT_NEAR(Position(), stopped, 0.01);
+    ASSERT_EQ(control_->Run(), S_OK);
+    EXPECT_GE(Position(), stopped - 0.01);  // on from there, not from the start
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // a halt is no end of track
+}
+
+TEST_F(GraphTest, SeekingInMediaTime)
+{
+    ASSERT_EQ(RenderTone(1.0), S_OK);
+    EXPECT_EQ(seeking_->IsFormatSupported(&TIME_FORMAT_MEDIA_TIME), S_OK);
+    EXPECT_EQ(seeking_->IsFormatSupported(&IID_IUnknown), S_FALSE);
+    EXPECT_EQ(seeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME), S_OK);
+    EXPECT_TRUE(FAILED(seeking_->SetTimeFormat(&IID_IUnknown)));
+
+    struct Case {
+        LONGLONG to;
+        double expected;
+    };
+    const Case cases[] = {{kSecond / 2, 0.5}, {-kSecond, 0.0}, {5 * kSecond, 1.0}};
+    for (const Case& c : cases) {
+        LONGLONG to = c.to;
+        ASSERT_EQ(seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+                  S_OK);
+        EXPECT_NEAR(Position(), c.expected, 1e-6) << c.to;
+    }
+    LONGLONG to = 0;
+    EXPECT_EQ(seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, &to, AM_SEEKING_AbsolutePositioning),
+              E_NOTIMPL);
+    EXPECT_EQ(seeking_->SetPositions(nullptr, AM_SEEKING_AbsolutePositioning, nullptr, 0), E_POINTER);
+    EXPECT_EQ(volume_->put_Volume(-10001), E_INVALIDARG);
+    EXPECT_EQ(volume_->put_Volume(1), E_INVALIDARG);
+}
+
+TEST_F(GraphTest, RefusedFilesLeaveNoTrack)
+{
+    std::filesystem::create_directories(dir_ / "folder.wav");
+    {
+        std::ofstream(dir_ / "noise.mp3", std::ios::binary) << std::string(4096, '\x5a');
+    }
+    const std::wstring missing = (dir_ / "missing.mp3").wstring();
+    const std::wstring folder = (dir_ / "folder.wav").wstring();
+    const std::wstring noise = (dir_ / "noise.mp3").wstring();
+    const wchar_t surrogate[] = {L'/', static_cast<wchar_t>(0xD800), 0};
+    struct Case {
+        const wchar_t* path;
+        HRESULT expected;
+    };
+    const Case cases[] = {{missing.c_str(), VFW_E_NOT_FOUND},
+                          {folder.c_str(), VFW_E_NOT_FOUND},
+                          {noise.c_str(), VFW_E_UNSUPPORTED_STREAM},
+                          {surrogate, E_INVALIDARG},
+                          {nullptr, E_POINTER}};
+    ASSERT_EQ(RenderTone(0.3), S_OK);
+    for (const Case& c : cases) EXPECT_EQ(builder_->RenderFile(c.path, nullptr), c.expected);
+
+    // The earlier track went with the failed loads: running plays nothing and never ends.
+    ASSERT_EQ(control_->Run(), S_OK);
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 600), E_ABORT);
+    EXPECT_EQ(RecentPeak(0.4), 0);
+}
+
+TEST_F(GraphTest, PathsAreUnicode)
+{
+    // Built by hand: the test runs in the C locale, where path::wstring() refuses non-ASCII.
+    const auto folder = dir_ / "Musik f\xc3\xbcr \xe2\x82\xac";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteToneMp3(folder / "tone.mp3", 0.3));
+    const std::wstring wide = dir_.wstring() + L"/Musik f\u00fcr \u20ac/tone.mp3";
+    EXPECT_EQ(builder_->RenderFile(wide.c_str(), nullptr), S_OK);
+}
+
+TEST_F(GraphTest, ShippedTuneLoads)
+{
+    const std::filesystem::path tune = NELOX_BINARY_DIR "/medien/MP3/test.mp3";
+    if (!std::filesystem::exists(tune)) GTEST_SKIP() << tune << " is not built";
+    ASSERT_EQ(builder_->RenderFile(tune.wstring().c_str(), nullptr), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.3));
+    EXPECT_GT(RecentPeak(0.3), 0);
+    EXPECT_GT(Position(), 0.1);
+}
+
+}  // namespace

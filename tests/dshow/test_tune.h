@@ -1,0 +1,12 @@
+// A short tune for the music tests: a steady sine tone encoded as MP3, the format the
+// game ships, so the tests decode what the game decodes.
+#pragma once
+
+#include <filesystem>
+
+namespace dshow_test {
+
+// Mono 44.1 kHz; amplitude in 16-bit sample units. False when the encoder fails.
+bool WriteToneMp3(const std::filesystem::path& path, double seconds, int amplitude = 12000);
+
+}  // namespace dshow_test
