@@ -1,0 +1,117 @@
+// nelox_media_gen OUTPUT_DIR FONT_DIR: writes the whole media directory the game reads
+// (bitmaps, puzzles, the tune, the window icons). The output is the same on every run.
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/bmp_file.h"
+#include "assets/mp3_writer.h"
+#include "assets/paint_backdrop.h"
+#include "assets/paint_board.h"
+#include "assets/paint_controls.h"
+#include "assets/paint_help.h"
+#include "assets/paint_icons.h"
+#include "assets/puzzle_maker.h"
+#include "assets/scene_geometry.h"
+#include "assets/tune_synth.h"
+
+namespace {
+
+class MediaWriter {
+public:
+    explicit MediaWriter(std::string root) : root_(std::move(root)) {}
+
+    std::string Path(const std::string& gamePath) const { return root_ + "/" + NativeMediaPath(gamePath); }
+
+    void Bitmap(const std::string& gamePath, const ArtImage& image) {
+        std::string path = Prepare(gamePath);
+        if (!WriteBmp(path, image)) Fail(path);
+    }
+
+    void Text(const std::string& gamePath, const std::string& text) {
+        std::string path = Prepare(gamePath);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (f) ok = std::fclose(f) == 0 && ok;
+        if (!ok) Fail(path);
+    }
+
+    void Tune(const std::string& gamePath, const StereoPcm& pcm) {
+        std::string path = Prepare(gamePath);
+        if (!WriteMp3(path, pcm)) Fail(path);
+    }
+
+    void Fail(const std::string& what) {
+        std::fprintf(stderr, "nelox_media_gen: cannot write %s\n", what.c_str());
+        ok_ = false;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string Prepare(const std::string& gamePath) {
+        std::filesystem::path path = Path(gamePath);
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        return path.string();
+    }
+
+    std::string root_;
+    bool ok_ = true;
+};
+
+void WriteBitmaps(MediaWriter& out, const std::string& fonts) {
+    out.Bitmap(kSceneSlots[0].bitmap, PaintFirstBackground(fonts));
+    out.Bitmap(kSceneSlots[3].bitmap, PaintSecondBackground(fonts));
+    out.Bitmap(kSceneSlots[kInfoPanel1Slot].bitmap, PaintHelpPanel(1, fonts));
+    out.Bitmap(kSceneSlots[kInfoPanel2Slot].bitmap, PaintHelpPanel(2, fonts));
+    for (int d = 1; d <= 9; ++d) {
+        out.Bitmap(kSceneSlots[TileSlot(d)].bitmap, PaintDigitTile(d, false, fonts));
+        out.Bitmap(Formatted(kTileHighlightFormat, d), PaintDigitTile(d, true, fonts));
+        out.Bitmap(Formatted(kBlackStoneFormat, d), PaintStone(d, false, fonts));
+        out.Bitmap(Formatted(kRedStoneFormat, d), PaintStone(d, true, fonts));
+    }
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonInfo& button = ButtonTable()[i];
+        out.Bitmap(kSceneSlots[button.slot].bitmap, PaintButton(button, fonts));
+    }
+    out.Bitmap(kPlayfieldSlot.bitmap, PaintPlayfield());
+    out.Bitmap(kTargetSlot.bitmap, PaintTarget());
+    for (int size : kIconSizes) out.Bitmap(IconPath(size), PaintIcon(size));
+}
+
+void WritePuzzles(MediaWriter& out) {
+    // The default puzzle: a friendly medium one, the first thing a player meets.
+    Puzzle puzzle;
+    if (MakePuzzle(1, {30, 30, LogicLevel::kHiddenSingles, LogicLevel::kHiddenSingles}, puzzle))
+        out.Text(kDefaultPuzzle, PuzzleFileText(puzzle.givens));
+    else
+        out.Fail(kDefaultPuzzle);
+
+    const GradeRule* rules[] = {&kEasyRule, &kMediumRule, &kHardRule};
+    std::vector<std::string> paths = CollectionPuzzlePaths();
+    size_t next = 0;
+    for (size_t g = 0; g < std::size(kPuzzleGrades); ++g)
+        for (int i = 0; i < kPuzzleGrades[g].count; ++i, ++next) {
+            uint64_t seed = 1000 * (g + 1) + i;
+            if (MakePuzzle(seed, *rules[g], puzzle))
+                out.Text(paths[next], PuzzleFileText(puzzle.givens));
+            else
+                out.Fail(paths[next]);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR FONT_DIR\n", argv[0]);
+        return 2;
+    }
+    MediaWriter out(argv[1]);
+    WriteBitmaps(out, argv[2]);
+    WritePuzzles(out);
+    out.Tune(kMusicFile, SynthesiseTune());
+    return out.Ok() ? 0 : 1;
+}
