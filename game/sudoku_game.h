@@ -118,6 +118,9 @@ public:
     bool showFrameRate;
     int sceneryCount;
     int flipFrame;
+    // StartMusic's CoInitialize not yet balanced by ReleaseMusic, so that a second
+    // ReleaseMusic (close button, then the close box) leaves COM balanced.
+    bool musicComInitialized = false;
 };
 
 // Module state of the command polls: one press flag per command key and mouse button.
