@@ -78,8 +78,15 @@ inline GameRun RunProgram(const std::string& program, const std::vector<std::str
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Entries of env replace the inherited ones of the same name.
     std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& extra : env) replaced = replaced || extra.rfind(name + "=", 0) == 0;
+        if (!replaced) envText.push_back(entry);
+    }
     envText.insert(envText.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
