@@ -1,0 +1,92 @@
+// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into its own
+// framebuffer object (the back buffer), which keeps the last presented frame readable for
+// screenshots; a visible window gets it by a blit and a buffer swap. Fixed-function GL of
+// the compatibility profile, state changed only where a draw needs it.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/d3d9_frame_pacer.h"
+#include "platform/d3d9/d3d9_objects.h"
+
+namespace d3d9 {
+
+// The entry points beyond OpenGL 1.1, looked up at run time.
+struct GlFunctions {
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+    PFNGLGENBUFFERSPROC GenBuffers;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers;
+    PFNGLBINDBUFFERPROC BindBuffer;
+    PFNGLBUFFERDATAPROC BufferData;
+    bool Load();
+};
+
+class GlDevice final : public DeviceCore {
+public:
+    GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
+             int height, bool depth);
+    // Makes the back buffer; false when the context cannot.
+    bool CreateBackBuffer();
+    // The last presented frame, rows top to bottom, R, G, B, A; false before the first.
+    bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height);
+    bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
+    // The window goes away: let go of every OpenGL object while its context still exists;
+    // from then on nothing draws.
+    void WindowGone();
+    HWND Window() const { return window_; }
+
+protected:
+    ~GlDevice() override;
+    bool UploadTexture(Texture* texture) override;
+    void DeleteTexture(Texture* texture) override;
+    bool CreateBufferStorage(VertexBuffer* buffer) override;
+    void UploadBuffer(VertexBuffer* buffer) override;
+    void DeleteBuffer(VertexBuffer* buffer) override;
+    void Execute(const FrameCommand* commands, std::size_t count) override;
+    void ShowFrame() override;
+
+private:
+    void ReleaseGl();
+    void ResetGlState();
+    void Draw(const FrameCommand& command);
+    void ApplyStage(const DrawState& s);
+
+    HWND window_;
+    SDL_Window* sdlWindow_;
+    SDL_GLContext context_;
+    GlFunctions gl_;
+    const int width_, height_;
+    const bool depth_;
+    bool lost_ = false;
+    bool hasFrame_ = false;
+    GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    FramePacer pacer_;
+
+    // What GL has now, so a draw changes only what differs.
+    DrawState applied_;
+    std::uint64_t appliedTexture_ = ~0ull;
+    std::uint64_t appliedStream_ = ~0ull;
+    bool appliedTextureOn_ = false;
+    bool appliedColorArray_ = false;
+    bool stateKnown_ = false;
+    DrawState appliedStage_;  // stage 0 as last set for a textured draw
+    bool stageKnown_ = false;
+};
+
+// The OpenGL device alive now, or null.
+GlDevice* LiveGlDevice();
+
+}  // namespace d3d9

@@ -1,0 +1,464 @@
+// The OpenGL device: creation on the main window's context, textures and vertex buffers
+// as GL objects, a recorded frame turned into GL draws, and presentation.
+// Conventions carried over from Direct3D: row-vector matrices load unchanged (a row-major
+// D3D matrix is the column-major GL matrix of its transpose), the projection's depth 0..1
+// is moved to GL's -1..1 by one extra matrix, point sampling with wrapping texture
+// addresses, stage 0 colour and alpha from the stage states (texture x diffuse and texture
+// alpha by default), white diffuse without a diffuse colour, black when lit (no lights
+// exist here). Left out: stages above 0, partial clears, mipmaps, stencil.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/d3d9/d3d9_backends.h"
+#include "platform/d3d9/d3d9_gl.h"
+#include "platform/win/host.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window.h"
+
+namespace d3d9 {
+
+namespace {
+
+GlDevice* liveDevice = nullptr;
+
+void OnWindowGone(HWND window)
+{
+    if (liveDevice && liveDevice->Window() == window) liveDevice->WindowGone();
+}
+
+GLenum CompareFunc(DWORD f)
+{
+    switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    case D3DCMP_ALWAYS: return GL_ALWAYS;
+    default: return GL_LEQUAL;
+    }
+}
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    default: return GL_ONE;
+    }
+}
+
+// Stage 0 has no earlier stage, so "current" is the diffuse colour.
+GLenum StageSource(DWORD arg) { return (arg & 0xf) == D3DTA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR; }
+
+// One channel group (colour or alpha) of stage 0 as a GL combiner.
+void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2)
+{
+    GLenum mode = GL_REPLACE;
+    GLenum first = GL_PRIMARY_COLOR;  // a disabled stage passes the diffuse colour on
+    switch (op) {
+    case D3DTOP_MODULATE: mode = GL_MODULATE; first = StageSource(arg1); break;
+    case D3DTOP_SELECTARG1: first = StageSource(arg1); break;
+    case D3DTOP_SELECTARG2: first = StageSource(arg2); break;
+    default: break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, combine, mode);
+    glTexEnvi(GL_TEXTURE_ENV, source0, first);
+    glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
+}
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX p;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return p;
+}
+
+}  // namespace
+
+GlDevice* LiveGlDevice() { return liveDevice; }
+
+bool GlFunctions::Load()
+{
+    struct Entry {
+        void** slot;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {reinterpret_cast<void**>(&GenFramebuffers), "glGenFramebuffers"},
+        {reinterpret_cast<void**>(&DeleteFramebuffers), "glDeleteFramebuffers"},
+        {reinterpret_cast<void**>(&BindFramebuffer), "glBindFramebuffer"},
+        {reinterpret_cast<void**>(&FramebufferRenderbuffer), "glFramebufferRenderbuffer"},
+        {reinterpret_cast<void**>(&CheckFramebufferStatus), "glCheckFramebufferStatus"},
+        {reinterpret_cast<void**>(&GenRenderbuffers), "glGenRenderbuffers"},
+        {reinterpret_cast<void**>(&DeleteRenderbuffers), "glDeleteRenderbuffers"},
+        {reinterpret_cast<void**>(&BindRenderbuffer), "glBindRenderbuffer"},
+        {reinterpret_cast<void**>(&RenderbufferStorage), "glRenderbufferStorage"},
+        {reinterpret_cast<void**>(&BlitFramebuffer), "glBlitFramebuffer"},
+        {reinterpret_cast<void**>(&GenBuffers), "glGenBuffers"},
+        {reinterpret_cast<void**>(&DeleteBuffers), "glDeleteBuffers"},
+        {reinterpret_cast<void**>(&BindBuffer), "glBindBuffer"},
+        {reinterpret_cast<void**>(&BufferData), "glBufferData"},
+    };
+    for (const Entry& e : entries) {
+        *e.slot = SDL_GL_GetProcAddress(e.name);
+        if (!*e.slot) {
+            std::fprintf(stderr, "nelox: OpenGL lacks %s\n", e.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
+{
+    SDL_Window* window = SdlWindowOf(focusWindow);
+    SDL_GLContext context = SdlGlContextOf(focusWindow);
+    if (!window || !context || liveDevice) return D3DERR_NOTAVAILABLE;
+    if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
+    GlFunctions gl;
+    if (!gl.Load()) return D3DERR_NOTAVAILABLE;
+
+    // Size 0 means the client area, and the caller learns the size, as with Direct3D.
+    int width = 0, height = 0;
+    GetClientSize(focusWindow, &width, &height);
+    if (params->BackBufferWidth) width = static_cast<int>(params->BackBufferWidth);
+    if (params->BackBufferHeight) height = static_cast<int>(params->BackBufferHeight);
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
+    params->BackBufferWidth = width;
+    params->BackBufferHeight = height;
+
+    GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height,
+                                     params->EnableAutoDepthStencil != FALSE);
+    if (!created->CreateBackBuffer()) {
+        created->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!Host().headless) SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+    *device = created;
+    return S_OK;
+}
+
+// --- the device
+
+GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
+                   int height, bool depth)
+    : DeviceCore(false, depth), window_(window), sdlWindow_(sdlWindow), context_(context), gl_(gl), width_(width),
+      height_(height), depth_(depth)
+{
+    liveDevice = this;
+    SetWindowGoneHook(OnWindowGone);
+}
+
+GlDevice::~GlDevice()
+{
+    if (!lost_) {
+        SDL_GL_MakeCurrent(sdlWindow_, context_);
+        ReleaseGl();
+    }
+    SetWindowGoneHook(nullptr);
+    liveDevice = nullptr;
+}
+
+void GlDevice::WindowGone()
+{
+    if (lost_) return;
+    ReleaseGl();
+    lost_ = true;
+}
+
+void GlDevice::ReleaseGl()
+{
+    DetachResources();
+    if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
+    if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);
+    if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
+    framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    hasFrame_ = false;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool GlDevice::CreateBackBuffer()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gl_.GenFramebuffers(1, &framebuffer_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.GenRenderbuffers(1, &colorBuffer_);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    if (depth_) {
+        gl_.GenRenderbuffers(1, &depthBuffer_);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width_, height_);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    }
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+        std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
+        return false;
+    }
+    ResetGlState();
+    return true;
+}
+
+// Puts GL into a known state that matches Direct3D's defaults where nothing is cached.
+void GlDevice::ResetGlState()
+{
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthRange(0.0, 1.0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    stateKnown_ = false;
+    stageKnown_ = false;
+}
+
+// --- resources
+
+bool GlDevice::UploadTexture(Texture* t)
+{
+    if (lost_) return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (t->width > maxSize || t->height > maxSize) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenTextures(1, &t->glName);
+    glBindTexture(GL_TEXTURE_2D, t->glName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    appliedTexture_ = ~0ull;  // the binding changed behind the cache
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::DeleteTexture(Texture* t)
+{
+    if (t->glName && !lost_) glDeleteTextures(1, &t->glName);
+    t->glName = 0;
+    appliedTexture_ = ~0ull;
+}
+
+bool GlDevice::CreateBufferStorage(VertexBuffer* b)
+{
+    if (lost_) return false;
+    gl_.GenBuffers(1, &b->glName);
+    UploadBuffer(b);
+    return b->glName != 0;
+}
+
+void GlDevice::UploadBuffer(VertexBuffer* b)
+{
+    if (lost_ || !b->glName) return;
+    gl_.BindBuffer(GL_ARRAY_BUFFER, b->glName);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->bytes.size()), b->bytes.data(), GL_STATIC_DRAW);
+}
+
+void GlDevice::DeleteBuffer(VertexBuffer* b)
+{
+    if (b->glName && !lost_) gl_.DeleteBuffers(1, &b->glName);
+    b->glName = 0;
+    appliedStream_ = ~0ull;
+}
+
+// --- drawing
+
+void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
+{
+    if (lost_) return;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const FrameCommand& c = commands[i];
+        if (c.kind == FrameCommand::kDraw) {
+            Draw(c);
+            continue;
+        }
+        // Clear ignores the write switches, as in Direct3D.
+        GLbitfield bits = 0;
+        if (c.clearFlags & D3DCLEAR_TARGET) {
+            bits |= GL_COLOR_BUFFER_BIT;
+            glClearColor(((c.clearColor >> 16) & 0xff) / 255.0f, ((c.clearColor >> 8) & 0xff) / 255.0f,
+                         (c.clearColor & 0xff) / 255.0f, ((c.clearColor >> 24) & 0xff) / 255.0f);
+        }
+        if (c.clearFlags & D3DCLEAR_ZBUFFER) {
+            bits |= GL_DEPTH_BUFFER_BIT;
+            glClearDepth(c.clearZ);
+            glDepthMask(GL_TRUE);
+            applied_.zWrite = TRUE;
+        }
+        if (bits) glClear(bits);
+    }
+}
+
+void GlDevice::Draw(const FrameCommand& c)
+{
+    const DrawState& s = c.state;
+    const bool all = !stateKnown_;
+    stateKnown_ = true;
+
+    if (all || s.zEnable != applied_.zEnable) {
+        if (s.zEnable != D3DZB_FALSE && depth_)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
+    if (all || s.zFunc != applied_.zFunc) glDepthFunc(CompareFunc(s.zFunc));
+    if (all || s.zWrite != applied_.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+    if (all || s.cullMode != applied_.cullMode) {
+        // Direct3D culls by the winding seen on screen, as GL does; D3DCULL_CCW drops
+        // counter-clockwise triangles.
+        if (s.cullMode == D3DCULL_CW || s.cullMode == D3DCULL_CCW) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(s.cullMode == D3DCULL_CCW ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+    }
+    if (all || s.alphaBlend != applied_.alphaBlend) {
+        if (s.alphaBlend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (all || s.srcBlend != applied_.srcBlend || s.destBlend != applied_.destBlend)
+        glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+
+    if (all || !SameMatrix(s.projection, applied_.projection)) {
+        // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
+        D3DMATRIX toGl = {};
+        toGl._11 = toGl._22 = toGl._44 = 1.0f;
+        toGl._33 = 2.0f;
+        toGl._43 = -1.0f;
+        const D3DMATRIX p = Product(s.projection, toGl);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&p._11);
+    }
+    if (all || !SameMatrix(s.world, applied_.world) || !SameMatrix(s.view, applied_.view)) {
+        const D3DMATRIX worldView = Product(s.world, s.view);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&worldView._11);
+    }
+
+    // Vertices: position, then the diffuse colour, then the texture coordinates.
+    VertexBuffer* vb = s.stream;
+    const bool diffuse = (s.fvf & D3DFVF_DIFFUSE) != 0 && !s.lighting;
+    const bool texCoords = (s.fvf & D3DFVF_TEX1) != 0;
+    if (all || vb->serial != appliedStream_ || s.streamOffset != applied_.streamOffset ||
+        s.streamStride != applied_.streamStride || s.fvf != applied_.fvf) {
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vb->glName);
+        const char* base = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s.streamOffset));
+        glVertexPointer(3, GL_FLOAT, s.streamStride, base);
+        UINT offset = 12;
+        if (s.fvf & D3DFVF_DIFFUSE) {
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s.streamStride, base + offset);
+            offset += 4;
+        }
+        if (texCoords) glTexCoordPointer(2, GL_FLOAT, s.streamStride, base + offset);
+        appliedStream_ = vb->serial;
+    }
+    if (all || diffuse != appliedColorArray_) {
+        if (diffuse)
+            glEnableClientState(GL_COLOR_ARRAY);
+        else
+            glDisableClientState(GL_COLOR_ARRAY);
+        appliedColorArray_ = diffuse;
+    }
+    // Lit without lights is black; unlit without a diffuse colour is white.
+    if (!diffuse) {
+        if (s.lighting)
+            glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        else
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    const bool textured = s.texture && texCoords;
+    if (all || textured != appliedTextureOn_) {
+        if (textured) {
+            glEnable(GL_TEXTURE_2D);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        appliedTextureOn_ = textured;
+    }
+    if (textured) {
+        if (s.texture->serial != appliedTexture_) {
+            glBindTexture(GL_TEXTURE_2D, s.texture->glName);
+            appliedTexture_ = s.texture->serial;
+        }
+        ApplyStage(s);
+    }
+    applied_ = s;
+    applied_.texture = nullptr;
+    applied_.stream = nullptr;
+
+    glDrawArrays(c.primitive == D3DPT_TRIANGLESTRIP ? GL_TRIANGLE_STRIP : GL_TRIANGLES, c.startVertex,
+                 c.vertexCount);
+}
+
+void GlDevice::ApplyStage(const DrawState& s)
+{
+    const DrawState& a = appliedStage_;
+    const bool all = !stageKnown_;
+    stageKnown_ = true;
+    if (all || s.colorOp != a.colorOp || s.colorArg1 != a.colorArg1 || s.colorArg2 != a.colorArg2)
+        Combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, s.colorOp, s.colorArg1, s.colorArg2);
+    if (all || s.alphaOp != a.alphaOp || s.alphaArg1 != a.alphaArg1 || s.alphaArg2 != a.alphaArg2)
+        Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1, s.alphaArg2);
+    if (all || s.textureTransformFlags != a.textureTransformFlags || !SameMatrix(s.texture0, a.texture0)) {
+        // With two coordinates Direct3D transforms (u, v, 1): the offset sits in the third
+        // row. GL transforms (s, t, 0, 1) by columns.
+        GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (s.textureTransformFlags != D3DTTFF_DISABLE) {
+            const D3DMATRIX& t = s.texture0;
+            m[0] = t._11, m[4] = t._21, m[12] = t._31;
+            m[1] = t._12, m[5] = t._22, m[13] = t._32;
+        }
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixf(m);
+    }
+    appliedStage_ = s;
+}
+
+void GlDevice::ShowFrame()
+{
+    if (lost_) return;
+    hasFrame_ = true;
+    if (Host().headless) {
+        glFlush();
+    } else {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        int w = width_, h = height_;
+        SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(sdlWindow_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    }
+    if (Host().paced) pacer_.Wait();
+}
+
+}  // namespace d3d9

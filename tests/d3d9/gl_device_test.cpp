@@ -1,0 +1,258 @@
+// The OpenGL device, headless (SDL's offscreen driver), read back pixel by pixel: point
+// sampling, culling by on-screen winding, the less-or-equal depth test, screenshots as
+// PNG, and objects or a window that go away in an awkward order.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/d3d9/d3d9_capture.h"
+#include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3dx9.h"
+#include "platform/win/host.h"
+#include "platform/win/window.h"
+#include "tests/d3d9/bmp_writer.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
+constexpr int kW = 200, kH = 100;
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+// Identity transforms: positions are already in clip space (x, y in -1..1, depth 0..1).
+class GlDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Host().headless = true;
+        Host().paced = false;
+        window = CreateMainWindow("gl device test", kW, kH);
+        ASSERT_NE(window, nullptr) << "no headless window";
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS p;
+        std::memset(&p, 0, sizeof p);
+        p.Windowed = TRUE;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D16;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+                  S_OK);
+        EXPECT_EQ(p.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
+        EXPECT_EQ(p.BackBufferHeight, static_cast<UINT>(kH));
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    }
+    void TearDown() override
+    {
+        for (IUnknown* o : owned) o->Release();
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        if (window) DestroyMainWindow(window);
+    }
+    // A rectangle from (x0, y0) to (x1, y1) at depth z, two triangles, clockwise on screen.
+    IDirect3DVertexBuffer9* Rect(float x0, float y0, float x1, float y1, float z, bool clockwise = true)
+    {
+        Vertex cw[6] = {{x0, y1, z, 0, 0}, {x1, y1, z, 1, 0}, {x1, y0, z, 1, 1},
+                        {x0, y1, z, 0, 0}, {x1, y0, z, 1, 1}, {x0, y0, z, 0, 1}};
+        if (!clockwise) {
+            std::swap(cw[1], cw[2]);
+            std::swap(cw[4], cw[5]);
+        }
+        IDirect3DVertexBuffer9* vb = nullptr;
+        EXPECT_EQ(device->CreateVertexBuffer(sizeof cw, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+                  S_OK);
+        void* data = nullptr;
+        vb->Lock(0, 0, &data, 0);
+        std::memcpy(data, cw, sizeof cw);
+        vb->Unlock();
+        owned.push_back(vb);
+        return vb;
+    }
+    IDirect3DTexture9* Texture(const char* name, int w, int h, const std::vector<std::uint32_t>& argb)
+    {
+        const std::string path = ::testing::TempDir() + "/" + name;
+        EXPECT_TRUE(testbmp::Write(path, w, h, argb));
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               0xFF0000FF, nullptr, nullptr, &t),
+                  S_OK);
+        owned.push_back(t);
+        return t;
+    }
+    void Draw(IDirect3DVertexBuffer9* vb, IDirect3DTexture9* texture)
+    {
+        device->SetTexture(0, texture);
+        device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    }
+    void Begin()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+    }
+    void End()
+    {
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    static Rgb Pixel(int x, int y)
+    {
+        std::uint8_t c[4] = {};
+        EXPECT_TRUE(ReadLastFramePixel(x, y, c));
+        return {c[0], c[1], c[2]};
+    }
+
+    HWND window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    std::vector<IUnknown*> owned;
+};
+
+TEST_F(GlDevice, TexturesArePointSampled)
+{
+    IDirect3DTexture9* redGreen = Texture("red_green.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
+    IDirect3DVertexBuffer9* full = Rect(-1, -1, 1, 1, 0.5f);
+    Begin();
+    Draw(full, redGreen);
+    End();
+    for (int x = 0; x < kW; ++x) {
+        const Rgb expected = x < kW / 2 ? kRed : kGreen;
+        ASSERT_EQ(Pixel(x, kH / 2), expected) << "column " << x << ": no blend between texels";
+    }
+}
+
+TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
+{
+    struct Case {
+        DWORD cull;
+        bool clockwise;
+        bool shown;
+    };
+    const Case cases[] = {
+        {D3DCULL_CCW, true, true},  {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+        {D3DCULL_CW, false, true},  {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
+    };
+    for (const Case& c : cases) {
+        IDirect3DVertexBuffer9* vb = Rect(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, c.clockwise);
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        Begin();
+        Draw(vb, nullptr);
+        End();
+        EXPECT_EQ(Pixel(kW / 2, kH / 2), c.shown ? kWhite : kBlack)
+            << "cull " << c.cull << (c.clockwise ? " clockwise" : " counter-clockwise");
+    }
+}
+
+TEST_F(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
+{
+    IDirect3DTexture9* red = Texture("red.bmp", 1, 1, {0xFFFF0000});
+    IDirect3DTexture9* green = Texture("green.bmp", 1, 1, {0xFF00FF00});
+    struct Case {
+        const char* what;
+        float redZ, greenZ;  // red drawn first
+        DWORD zEnable;
+        Rgb seen;
+    };
+    const Case cases[] = {
+        {"same depth: the later one covers", 0.5f, 0.5f, D3DZB_TRUE, kGreen},
+        {"later one behind is hidden", 0.3f, 0.6f, D3DZB_TRUE, kRed},
+        {"later one in front covers", 0.6f, 0.3f, D3DZB_TRUE, kGreen},
+        {"no depth test: draw order only", 0.3f, 0.6f, D3DZB_FALSE, kGreen},
+    };
+    for (const Case& c : cases) {
+        IDirect3DVertexBuffer9* a = Rect(-1, -1, 1, 1, c.redZ);
+        IDirect3DVertexBuffer9* b = Rect(-1, -1, 1, 1, c.greenZ);
+        device->SetRenderState(D3DRS_ZENABLE, c.zEnable);
+        Begin();
+        Draw(a, red);
+        Draw(b, green);
+        End();
+        EXPECT_EQ(Pixel(kW / 2, kH / 2), c.seen) << c.what;
+    }
+}
+
+TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
+{
+    const std::string path = ::testing::TempDir() + "/shot.png";
+    std::remove(path.c_str());
+    EXPECT_FALSE(SaveLastFramePng(path.c_str())) << "nothing presented yet";
+    // Left half green, right half black.
+    IDirect3DTexture9* green = Texture("green2.bmp", 1, 1, {0xFF00FF00});
+    IDirect3DVertexBuffer9* left = Rect(-1, -1, 0, 1, 0.5f);
+    Begin();
+    Draw(left, green);
+    End();
+    // Building the next frame leaves the presented one readable.
+    Begin();
+    ASSERT_TRUE(SaveLastFramePng(path.c_str()));
+    End();
+
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    EXPECT_EQ(png_get_image_width(png, info), static_cast<png_uint_32>(kW));
+    EXPECT_EQ(png_get_image_height(png, info), static_cast<png_uint_32>(kH));
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+    png_bytepp rows = png_get_rows(png, info);
+    const png_bytep top = rows[0];
+    EXPECT_EQ((Rgb{top[0], top[1], top[2]}), kGreen) << "top-left";
+    const png_bytep right = rows[kH - 1] + (kW - 1) * 3;
+    EXPECT_EQ((Rgb{right[0], right[1], right[2]}), kBlack) << "bottom-right";
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+
+    EXPECT_FALSE(SaveLastFramePng((::testing::TempDir() + "/no/such/dir/shot.png").c_str()));
+}
+
+TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
+{
+    IDirect3DTexture9* green = Texture("green3.bmp", 1, 1, {0xFF00FF00});
+    IDirect3DVertexBuffer9* vb = Rect(-1, -1, 1, 1, 0.5f);
+    Begin();
+    Draw(vb, green);
+    End();
+    // The window goes first: the device draws nothing from then on.
+    DestroyMainWindow(window);
+    window = nullptr;
+    Begin();
+    Draw(vb, green);
+    End();
+    std::uint8_t c[4];
+    EXPECT_FALSE(ReadLastFramePixel(0, 0, c));
+    IDirect3DVertexBuffer9* late = nullptr;
+    EXPECT_LT(device->CreateVertexBuffer(120, 0, 0x102, D3DPOOL_DEFAULT, &late, nullptr), 0);
+    // Then the device, before the objects it made.
+    device->Release();
+    device = nullptr;
+    void* data = nullptr;
+    EXPECT_EQ(vb->Lock(0, 0, &data, 0), S_OK);
+    vb->Unlock();
+}
+
+TEST(GlDeviceWithoutWindow, CreateDeviceFails)
+{
+    Host().headless = true;
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS p;
+    std::memset(&p, 0, sizeof p);
+    p.Windowed = TRUE;
+    IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
+    EXPECT_LT(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), 0);
+    EXPECT_EQ(device, nullptr);
+    d3d->Release();
+    EXPECT_EQ(LiveDirect3DObjects(), 0);
+}
+
+}  // namespace
