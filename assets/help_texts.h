@@ -24,14 +24,14 @@ inline constexpr Entry kKeys[] = {
     {"S", "Spielstand speichern"},
     {"M", "Musik aus und ein"},
     {"I", "Hilfe ein- und ausblenden"},
-    {"H", "Lauf der Hilfe an und aus"},
+    {"H", "Bildlauf an und aus"},
     {"F", "Bildrate im Fenstertitel zeigen"},
 };
 
 inline constexpr const char* kTitle2 = "Maus und Knöpfe";
 inline constexpr const char* kMouseHeading = "Maustasten";
 inline constexpr Entry kMouse[] = {
-    {"Links", "wählt einen Ziffernstein am linken Rand, drückt einen Knopf oder setzt die Markierung auf ein Feld."},
+    {"Links", "wählt eine Ziffer am linken Rand, drückt einen Knopf oder setzt die Markierung auf ein Feld."},
     {"Rechts", "setzt die gewählte Ziffer in das angeklickte Feld."},
 };
 inline constexpr const char* kButtonsHeading = "Knöpfe";

@@ -70,8 +70,11 @@ TEST(MediaPuzzles, GradesGrowHarder) {
         average[g] += Givens(givens);
         ++counts[g];
         LogicLevel level = GradePuzzle(givens);
-        if (g == 0) EXPECT_LE(level, LogicLevel::kHiddenSingles) << p;
-        if (g == 2) EXPECT_GE(level, LogicLevel::kLockedAndPairs) << p;
+        if (g == 0) {
+            EXPECT_LE(level, LogicLevel::kHiddenSingles) << p;
+        } else if (g == 2) {
+            EXPECT_GE(level, LogicLevel::kLockedAndPairs) << p;
+        }
     }
     for (int g = 0; g < 3; ++g) {
         ASSERT_GE(counts[g], 10);
@@ -117,7 +120,9 @@ TEST(PuzzleMaker, SameSeedSamePuzzle) {
     EXPECT_TRUE(std::equal(a.givens, a.givens + 81, b.givens));
     EXPECT_EQ(CountSolutions(a.givens, 2), 1);
     for (int c = 0; c < 81; ++c) {
-        if (a.givens[c]) EXPECT_EQ(a.givens[c], a.solution[c]);
+        if (a.givens[c]) {
+            EXPECT_EQ(a.givens[c], a.solution[c]);
+        }
         EXPECT_EQ(a.givens[c] != 0, a.givens[80 - c] != 0) << "givens are point-symmetric";
     }
 }

@@ -57,9 +57,9 @@ TEST(Tune, TheMixerDecodesTheMp3) {
     size_t expected = SynthesiseTune().samples.size();
     EXPECT_NEAR(static_cast<double>(n), static_cast<double>(expected), 2 * 1152 * 2 + 4000.0);
     EXPECT_LT(Peak(s, n), 30000);
-    const size_t edge = kTuneSampleRate / 100 * 2;
-    EXPECT_LT(Peak(s, edge), 600);
-    EXPECT_LT(Peak(s + n - edge, edge), 600);
+    const size_t start = kTuneSampleRate / 500 * 2, end = kTuneSampleRate / 100 * 2;
+    EXPECT_LT(Peak(s, start), 400);
+    EXPECT_LT(Peak(s + n - end, end), 400);
     Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     SDL_Quit();
