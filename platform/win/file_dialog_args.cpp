@@ -49,7 +49,8 @@ std::vector<FileFilter> ParseFileFilter(std::string_view mfcFilter)
     }
     std::vector<FileFilter> filters;
     for (size_t i = 0; i + 1 < fields.size(); i += 2) {
-        if (fields[i].empty()) break;
+        // Windows reads the bars as zero bytes: two in a row end the list, wherever they are.
+        if (fields[i].empty() || fields[i + 1].empty()) break;
         FileFilter filter{std::string(fields[i]), {}};
         std::string_view patterns = fields[i + 1];
         while (!patterns.empty()) {

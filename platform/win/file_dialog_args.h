@@ -12,8 +12,8 @@ struct FileFilter {
     std::vector<std::string> patterns;  // e.g. {"*.txt"}; MFC's "*.*" stays "*.*"
 };
 
-// "label|pat1;pat2|label|pattern||" -> one FileFilter per pair, up to the empty label
-// that ends the list (or the end of the text). A pair without patterns is dropped.
+// "label|pat1;pat2|label|pattern||" -> one FileFilter per pair, up to the first empty
+// field, which ends the list (or the end of the text).
 std::vector<FileFilter> ParseFileFilter(std::string_view mfcFilter);
 
 enum class DialogProgram { Zenity, KDialog };

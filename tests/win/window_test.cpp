@@ -1,0 +1,235 @@
+// The dialog on a real SDL window (offscreen driver, no display needed): its modal run
+// with a frame loop inside the first paint, as the game has it, ended by each kind of close
+// request; the caption in both encodings; the fixed client size; icons; scripted focus.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/win/afx.h"
+#include "platform/win/app_icon.h"
+#include "platform/win/focus.h"
+#include "platform/win/host.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/win_script.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr UINT kTemplate = 777;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Host();
+        Host() = HostOptions();
+        Host().headless = true;
+        Host().paced = false;
+        ResetScriptSeams();
+        CDialog::SetTemplateCaption(kTemplate, "R\xe4tsel");
+    }
+    void TearDown() override
+    {
+        Host() = saved_;
+        ResetScriptSeams();
+    }
+
+private:
+    HostOptions saved_;
+};
+
+void PushWindowEvent(HWND window, Uint8 which)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    event.window.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    SDL_PushEvent(&event);
+}
+
+void PushQuit()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// The game's shape: the first paint runs the frame loop, which pumps every message itself;
+// a paint while it runs draws one frame; WM_CLOSE stops the loop and ends the dialog.
+class CLoopDlg : public CDialog {
+public:
+    CLoopDlg() : CDialog(kTemplate) {}
+    std::function<void(CLoopDlg&)> atInit;
+    std::function<void(CLoopDlg&)> atFrameThree;
+    bool running = false;
+    int frames = 0, nestedPaints = 0, lastFrames = 0, closes = 0, setFocus = 0, killFocus = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (atInit) atInit(*this);
+        return TRUE;
+    }
+    void OnPaint()
+    {
+        if (running) {
+            ++nestedPaints;
+        } else {
+            running = true;
+            while (running && frames < 1000) {
+                if (++frames == 3 && atFrameThree) atFrameThree(*this);
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+            }
+            ++lastFrames;
+        }
+        Default();
+    }
+    void OnClose()
+    {
+        ++closes;
+        running = false;
+        EndDialog(IDOK);
+        Default();
+    }
+    LRESULT OnSetFocus(WPARAM, LPARAM) { return ++setFocus, 0; }
+    LRESULT OnKillFocus(WPARAM, LPARAM) { return ++killFocus, 0; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLoopDlg, CDialog)
+ON_WM_PAINT()
+ON_WM_CLOSE()
+ON_MESSAGE(WM_SETFOCUS, &CLoopDlg::OnSetFocus)
+ON_MESSAGE(WM_KILLFOCUS, &CLoopDlg::OnKillFocus)
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, EveryCloseRequestEndsTheLoopAndTheModalRunOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CLoopDlg&)> close;
+    };
+    const Case cases[] = {
+        {"SDL_QUIT", [](CLoopDlg&) { PushQuit(); }},
+        {"close box", [](CLoopDlg& d) { PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_CLOSE); PushQuit(); }},
+        {"script", [](CLoopDlg&) { ScriptCloseWindow(); }},
+    };
+    for (const Case& c : cases) {
+        CLoopDlg dialog;
+        dialog.atFrameThree = c.close;
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.name;
+        EXPECT_EQ(dialog.closes, 1) << c.name;
+        EXPECT_GE(dialog.frames, 3) << c.name;
+        EXPECT_LT(dialog.frames, 1000) << c.name;
+        // The first paint is still pending when the loop first pumps: one nested paint.
+        EXPECT_EQ(dialog.nestedPaints, 1) << c.name;
+        EXPECT_EQ(dialog.lastFrames, 1) << c.name;
+    }
+    EXPECT_EQ(MainWindow(), nullptr) << "the window goes with the dialog object";
+}
+
+TEST_F(WindowTest, CaptionAndClientSizeAsTheGameSetsThem)
+{
+    CLoopDlg dialog;
+    std::string initialTitle, frameRateTitle;
+    CString initialText;
+    int width = 0, height = 0;
+    dialog.atInit = [&](CLoopDlg& d) {
+        SDL_Window* window = SdlWindowOf(d.GetSafeHwnd());
+        initialTitle = SDL_GetWindowTitle(window);
+        d.GetWindowText(initialText);
+        d.SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOMOVE | SWP_NOZORDER);
+        SDL_GetWindowSize(window, &width, &height);
+        d.SetWindowText("aktuelle Framerate: 59.94 fps ");
+        frameRateTitle = SDL_GetWindowTitle(window);
+        d.EndDialog(IDCANCEL);  // before the first paint
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.frames, 0);
+    EXPECT_EQ(initialTitle, "R\xc3\xa4tsel");
+    EXPECT_STREQ(initialText, "R\xe4tsel");
+    EXPECT_EQ(width, kMainClientWidth);
+    EXPECT_EQ(height, kMainClientHeight);
+    EXPECT_EQ(frameRateTitle, "aktuelle Framerate: 59.94 fps ");
+}
+
+TEST_F(WindowTest, ScriptedFocusIsReportedAndPostedWhileTheDesktopsIsIgnored)
+{
+    Host().scripted = true;
+    CLoopDlg dialog;
+    bool before = false, lost = true, back = false;
+    dialog.atFrameThree = [&](CLoopDlg& d) {
+        before = MainWindowHasFocus();
+        ScriptSetFocus(false);
+        lost = MainWindowHasFocus();
+        ScriptSetFocus(false);  // no change: nothing posted
+        PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_FOCUS_GAINED);
+        ScriptSetFocus(true);
+        back = MainWindowHasFocus();
+        ScriptCloseWindow();
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(dialog.killFocus, 1);
+    EXPECT_EQ(dialog.setFocus, 1);
+}
+
+TEST_F(WindowTest, DesktopFocusEventsBecomeFocusMessages)
+{
+    CLoopDlg dialog;
+    dialog.atFrameThree = [](CLoopDlg& d) {
+        PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_FOCUS_GAINED);
+        PushQuit();
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.killFocus, 1);
+    EXPECT_EQ(dialog.setFocus, 1);
+    EXPECT_TRUE(MainWindowHasFocus()) << "a headless run has nobody to lose the focus to";
+}
+
+TEST_F(WindowTest, IconsComeFromBitmapsAndReplaceEachOther)
+{
+    const std::string path = testing::TempDir() + "nelox_icon16.bmp";
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(image, nullptr);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 255));
+    ASSERT_EQ(SDL_SaveBMP(image, path.c_str()), 0);
+    SDL_FreeSurface(image);
+
+    const HICON big = LoadAppIcon(path.c_str());
+    const HICON small = LoadAppIcon(path.c_str());
+    ASSERT_NE(big, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadAppIcon("/nonexistent/icon48.bmp"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/icon48.bmp"), std::string::npos);
+
+    CLoopDlg dialog;
+    HICON results[3] = {};
+    dialog.atInit = [&](CLoopDlg& d) {
+        results[0] = d.SetIcon(big, TRUE);
+        results[1] = d.SetIcon(small, FALSE);
+        results[2] = d.SetIcon(small, TRUE);
+        d.EndDialog(IDOK);
+    };
+    dialog.DoModal();
+    EXPECT_EQ(results[0], nullptr);
+    EXPECT_EQ(results[1], nullptr);
+    EXPECT_EQ(results[2], big);
+    EXPECT_TRUE(DestroyIcon(big));
+    EXPECT_TRUE(DestroyIcon(small));
+    std::remove(path.c_str());
+}
+
+}  // namespace
