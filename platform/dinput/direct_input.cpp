@@ -10,7 +10,8 @@
 #include "platform/win/focus.h"
 
 // Only identity matters (nothing outside this program sees them), so the values are our own.
-const GUID IID_IDirectInput8A = {0x6e656c6f, 0x0101, 0x4d00, {0x8a, 0x11, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01}};
+const GUID IID_IDirectInput8A = {
+    0x6e656c6f, 0x0101, 0x4d00, {0x8a, 0x11, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01}};
 const GUID GUID_SysKeyboard = {0x6e656c6f, 0x0102, 0x4d00, {0x8a, 0x11, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02}};
 const GUID GUID_SysMouse = {0x6e656c6f, 0x0103, 0x4d00, {0x8a, 0x11, 0x00, 0x00, 0x00, 0x00, 0x01, 0x03}};
 
@@ -115,7 +116,8 @@ public:
         } else {
             if (size != sizeof(DIMOUSESTATE)) return DIERR_INVALIDPARAM;
             DIMOUSESTATE state{};
-            for (int button = 0; button < 4; ++button) state.rgbButtons[button] = latch.IsDown(button) ? 0x80 : 0x00;
+            for (int button = 0; button < 4; ++button)
+                state.rgbButtons[button] = latch.IsDown(button) ? 0x80 : 0x00;
             std::memcpy(data, &state, sizeof state);
         }
         latch.MarkRead();

@@ -29,29 +29,30 @@ namespace {
 int WatchEvent(void*, SDL_Event* event)
 {
     switch (event->type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (Host().scripted || event->key.repeat) break;
-        int dik = DikFromScancode(event->key.keysym.scancode);
-        if (dik == 0) break;
-        if (event->type == SDL_KEYDOWN)
-            KeyboardLatch().Press(dik);
-        else
-            KeyboardLatch().Release(dik);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (Host().scripted) break;
-        int button = MouseButtonIndex(event->button.button);
-        if (button < 0) break;
-        if (event->type == SDL_MOUSEBUTTONDOWN)
-            MouseLatch().Press(button);
-        else
-            MouseLatch().Release(button);
-        break;
-    }
-    default: break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (Host().scripted || event->key.repeat) break;
+            int dik = DikFromScancode(event->key.keysym.scancode);
+            if (dik == 0) break;
+            if (event->type == SDL_KEYDOWN)
+                KeyboardLatch().Press(dik);
+            else
+                KeyboardLatch().Release(dik);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (Host().scripted) break;
+            int button = MouseButtonIndex(event->button.button);
+            if (button < 0) break;
+            if (event->type == SDL_MOUSEBUTTONDOWN)
+                MouseLatch().Press(button);
+            else
+                MouseLatch().Release(button);
+            break;
+        }
+        default:
+            break;
     }
     return 1;
 }

@@ -53,11 +53,13 @@ TEST_F(DeviceTest, CreateRefusesWhatItCannotMake)
               DI_OK);
     for (const Case& c : cases) {
         void* out = &out;
-        EXPECT_TRUE(FAILED(DirectInput8Create(nullptr, c.version, *c.iid, &out, c.outer ? someOuter : nullptr)))
+        EXPECT_TRUE(
+            FAILED(DirectInput8Create(nullptr, c.version, *c.iid, &out, c.outer ? someOuter : nullptr)))
             << c.what;
         EXPECT_EQ(out, nullptr) << c.what;
     }
-    EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, nullptr, nullptr),
+              E_POINTER);
 
     IDirectInputDevice8A* device = reinterpret_cast<IDirectInputDevice8A*>(&device);
     EXPECT_EQ(someOuter->CreateDevice(IID_IDirectInput8A, &device, nullptr), DIERR_DEVICENOTREG);
@@ -102,7 +104,8 @@ TEST_F(DeviceTest, CooperativeLevelNeedsOneOfEachPair)
                          DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND,
                          DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NONEXCLUSIVE};
     IDirectInputDevice8A* device = MakeDevice(GUID_SysKeyboard, &c_dfDIKeyboard, 0);
-    for (DWORD flags : bad) EXPECT_EQ(device->SetCooperativeLevel(nullptr, flags), DIERR_INVALIDPARAM) << flags;
+    for (DWORD flags : bad)
+        EXPECT_EQ(device->SetCooperativeLevel(nullptr, flags), DIERR_INVALIDPARAM) << flags;
     EXPECT_EQ(device->SetCooperativeLevel(nullptr, kGameLevel), DI_OK);
     EXPECT_EQ(device->SetCooperativeLevel(nullptr, DISCL_BACKGROUND | DISCL_EXCLUSIVE), DI_OK);
     device->Release();
@@ -134,7 +137,8 @@ TEST_F(DeviceTest, ForegroundDeviceIsLostWithTheFocusAndAcquiredAgainAfter)
 
 TEST_F(DeviceTest, BackgroundDeviceReadsWithoutTheFocus)
 {
-    IDirectInputDevice8A* device = MakeDevice(GUID_SysKeyboard, &c_dfDIKeyboard, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE);
+    IDirectInputDevice8A* device =
+        MakeDevice(GUID_SysKeyboard, &c_dfDIKeyboard, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE);
     ScriptSetFocus(false);
     ScriptSetKey(DIK_C, true);
     BYTE keys[256];
@@ -165,8 +169,8 @@ TEST_F(DeviceTest, MouseStateHasFourButtonsAndQuietAxes)
 TEST_F(DeviceTest, DeviceKeepsItsDirectInputAliveUntilItGoes)
 {
     IDirectInput8A* input = nullptr;
-    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, reinterpret_cast<void**>(&input),
-                                 nullptr),
+    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                 reinterpret_cast<void**>(&input), nullptr),
               DI_OK);
     IDirectInputDevice8A* device = nullptr;
     ASSERT_EQ(input->CreateDevice(GUID_SysMouse, &device, nullptr), DI_OK);

@@ -47,10 +47,14 @@ TEST_P(PressLatchRun, ReadsAsExpected)
     int step = 0;
     while (tokens >> token) {
         ++step;
-        if (token == "d") latch.Press(2);
-        else if (token == "u") latch.Release(2);
-        else if (token == "|") latch.EndFrame();
-        else if (token == "x") latch.DropLatched();
+        if (token == "d")
+            latch.Press(2);
+        else if (token == "u")
+            latch.Release(2);
+        else if (token == "|")
+            latch.EndFrame();
+        else if (token == "x")
+            latch.DropLatched();
         else {
             ASSERT_TRUE(token == "0" || token == "1") << token;
             EXPECT_EQ(latch.IsDown(2), token == "1") << "step " << step;
@@ -61,7 +65,9 @@ TEST_P(PressLatchRun, ReadsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PressLatchRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LatchCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<LatchCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST(PressLatch, CodesOutsideItsRangeAreIgnored)
 {
