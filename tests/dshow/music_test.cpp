@@ -1,0 +1,239 @@
+// The game's music operations on the real filter graph, heard through the disk audio
+// driver: start-up, the mute toggle, the endless loop through WM_GRAPHNOTIFY, the release,
+// and a run without audio.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/sudoku_game.h"
+#include "platform/win/afx.h"
+#include "platform/win/host.h"
+#include "platform/win/win_script.h"
+#include "tests/dshow/disk_audio.h"
+#include "tests/dshow/test_tune.h"
+
+using namespace dshow_test;
+
+namespace {
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedHost_ = Host();
+        Host().scripted = true;  // message boxes answer at once and are logged
+        ResetScriptSeams();
+        dir_ = FreshDir(std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        audio_ = std::make_unique<DiskAudio>(dir_);
+        // The thread holds COM already, as another user of it would: the game's own
+        // initialisation must come and go without disturbing that.
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        dialog_.m_hWnd = reinterpret_cast<HWND>(0x6d7573);
+        game_ = std::make_unique<CSudokuGame>();
+        game_->window = &dialog_;
+        UseMediaBelow(dir_);
+    }
+
+    void TearDown() override
+    {
+        game_->ReleaseMusic();
+        while (TakeNotification()) {
+        }
+        game_.reset();
+        CoUninitialize();
+        dialog_.m_hWnd = nullptr;
+        ResetScriptSeams();
+        Host() = savedHost_;
+    }
+
+    void UseMediaBelow(const std::filesystem::path& exeDir)
+    {
+        game_->exeDir = (exeDir.string() + "/").c_str();
+        std::filesystem::create_directories(exeDir / "medien" / "MP3");
+    }
+    void WriteTune(const std::filesystem::path& exeDir, double seconds)
+    {
+        ASSERT_TRUE(WriteToneMp3(exeDir / "medien" / "MP3" / "test.mp3", seconds));
+    }
+
+    // What StartUp does for the music.
+    void Start()
+    {
+        game_->StartMusic();
+        game_->RestartMusic();
+    }
+
+    double Position()
+    {
+        LONGLONG position = -1;
+        if (!game_->mediaSeeking || FAILED(game_->mediaSeeking->GetCurrentPosition(&position))) return -1.0;
+        return static_cast<double>(position) / 1e7;
+    }
+
+    int RecentPeak(double seconds)
+    {
+        const long now = audio_->Frames();
+        return audio_->Peak(now - static_cast<long>(seconds * kRate), now);
+    }
+
+    // The dialog's notification handler, as the message pump reaches it.
+    bool TakeNotification()
+    {
+        MSG msg{};
+        if (!PeekMessageA(&msg, dialog_.m_hWnd, WM_GRAPHNOTIFY, WM_GRAPHNOTIFY, PM_REMOVE)) return false;
+        game_->OnGraphNotify();
+        return true;
+    }
+
+    bool NotificationArrives(double seconds)
+    {
+        MSG msg{};
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (!PeekMessageA(&msg, dialog_.m_hWnd, WM_GRAPHNOTIFY, WM_GRAPHNOTIFY, PM_NOREMOVE)) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // COM on this thread is back where it was before the game: held once, by the test.
+    static bool ComBalanced()
+    {
+        const bool held = CoInitialize(nullptr) == S_FALSE;
+        CoUninitialize();
+        CoUninitialize();
+        const bool once = CoInitialize(nullptr) == S_OK;
+        return held && once;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<DiskAudio> audio_;
+    CWnd dialog_;
+    std::unique_ptr<CSudokuGame> game_;
+    HostOptions savedHost_;
+};
+
+constexpr double kSettle = 0.1;  // a mixing buffer and the driver's file buffer
+
+TEST_F(MusicTest, StartUpPlaysTheTuneAtFullVolume)
+{
+    WriteTune(dir_, 1.0);
+    Start();
+    EXPECT_NE(game_->graphBuilder, nullptr);
+    EXPECT_NE(game_->mediaControl, nullptr);
+    EXPECT_NE(game_->mediaEvent, nullptr);
+    EXPECT_NE(game_->mediaSeeking, nullptr);
+    EXPECT_TRUE(MessageBoxLog().empty());  // the media time format is supported
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);
+    EXPECT_FALSE(game_->musicMuted);
+}
+
+TEST_F(MusicTest, MuteKeepsTheTrackRunningAndUnmuteIsFullVolume)
+{
+    WriteTune(dir_, 1.5);
+    Start();
+    ASSERT_TRUE(audio_->Advance(0.2));
+
+    game_->ToggleMusic();
+    EXPECT_TRUE(game_->musicMuted);
+    ASSERT_TRUE(audio_->Advance(kSettle));
+    const double mutedAt = Position();
+    ASSERT_TRUE(audio_->Advance(0.3));
+    EXPECT_EQ(RecentPeak(0.3), 0);
+    EXPECT_GT(Position() - mutedAt, 0.2);
+
+    game_->ToggleMusic();
+    EXPECT_FALSE(game_->musicMuted);
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);
+    EXPECT_GT(Position(), mutedAt + 0.4);  // on from where it was, not from the start
+}
+
+TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
+{
+    WriteTune(dir_, 0.4);
+    Start();
+    game_->ToggleMusic();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(NotificationArrives(3.0)) << "pass " << pass;
+        EXPECT_NEAR(Position(), 0.4, 0.03) << "pass " << pass;
+        ASSERT_TRUE(TakeNotification());
+        EXPECT_LT(Position(), 0.1) << "pass " << pass;
+        ASSERT_TRUE(audio_->Advance(kSettle + 0.15));
+        EXPECT_GT(Position(), 0.1) << "pass " << pass;
+        EXPECT_EQ(RecentPeak(0.15), 0) << "pass " << pass;
+        EXPECT_TRUE(game_->musicMuted);
+    }
+    game_->ToggleMusic();
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.1));
+    EXPECT_GT(RecentPeak(0.1), 10000);
+}
+
+TEST_F(MusicTest, AfterReleaseAQueuedNotificationDoesNothing)
+{
+    WriteTune(dir_, 0.3);
+    Start();
+    ASSERT_TRUE(NotificationArrives(3.0));
+
+    game_->ReleaseMusic();
+    EXPECT_EQ(game_->graphBuilder, nullptr);
+    EXPECT_EQ(game_->mediaControl, nullptr);
+    EXPECT_EQ(game_->mediaEvent, nullptr);
+    EXPECT_EQ(game_->mediaSeeking, nullptr);
+    EXPECT_TRUE(ComBalanced());
+    // The graph is gone, and the audio device with it: nothing more is written.
+    const long closed = audio_->Frames();
+
+    EXPECT_TRUE(TakeNotification());
+    EXPECT_EQ(game_->graphBuilder, nullptr);
+    game_->ReleaseMusic();  // the close box after the close button
+    EXPECT_TRUE(ComBalanced());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(audio_->Frames(), closed);
+    EXPECT_FALSE(NotificationArrives(0.3));
+}
+
+TEST_F(MusicTest, WithoutAudioMuteChangesNothing)
+{
+    WriteTune(dir_, 0.3);
+    Host().audio = false;
+    Start();
+    EXPECT_EQ(game_->graphBuilder, nullptr);
+    EXPECT_EQ(game_->mediaControl, nullptr);
+    EXPECT_EQ(game_->mediaEvent, nullptr);
+    EXPECT_EQ(game_->mediaSeeking, nullptr);
+    EXPECT_TRUE(MessageBoxLog().empty());
+
+    game_->ToggleMusic();
+    EXPECT_FALSE(game_->musicMuted);
+    game_->ToggleMusic();
+    EXPECT_FALSE(game_->musicMuted);
+    game_->OnGraphNotify();
+    EXPECT_FALSE(NotificationArrives(0.5));
+    game_->ReleaseMusic();
+    EXPECT_TRUE(ComBalanced());
+}
+
+TEST_F(MusicTest, MissingTuneRunsSilentWithoutAMessage)
+{
+    Start();
+    ASSERT_NE(game_->graphBuilder, nullptr);
+    EXPECT_TRUE(MessageBoxLog().empty());
+    ASSERT_TRUE(audio_->Advance(0.3));
+    EXPECT_EQ(RecentPeak(0.3), 0);
+    EXPECT_FALSE(NotificationArrives(0.2));
+}
+
+TEST_F(MusicTest, FindsTheTuneBelowADirectoryWithUmlauts)
+{
+    const auto exeDir = dir_ / "Spiele f\xc3\xbcr M\xc3\xbcnchen \xe2\x82\xac";
+    UseMediaBelow(exeDir);
+    WriteTune(exeDir, 1.0);
+    Start();
+    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    EXPECT_GT(RecentPeak(0.2), 10000);
+}
+
+}  // namespace
