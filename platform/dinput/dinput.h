@@ -2,6 +2,8 @@
 // and mouse state. Key codes are DirectInput scan codes (positional: the binding follows
 // the key's place, not the layout). Acquire fails while the main window lacks input
 // focus (foreground cooperative level), so every key and button reads as up then.
+// A press is latched until a frame has read it (dinput_frame.h); scripted runs feed the
+// state through dinput_script.h.
 #pragma once
 
 #include "platform/win/win_types.h"
