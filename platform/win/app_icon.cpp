@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/win/sdl_window.h"
 #include "platform/win/windows_api.h"
@@ -12,6 +14,29 @@
 struct HICON__ {
     SDL_Surface* image;
 };
+
+namespace {
+
+// Icons belong to the program, as loaded icon resources do: whatever nobody destroyed is
+// freed at exit (a window keeps its own copy of the image).
+struct LiveIcons {
+    std::vector<HICON> icons;
+    ~LiveIcons()
+    {
+        for (const HICON icon : icons) {
+            SDL_FreeSurface(icon->image);
+            delete icon;
+        }
+    }
+};
+
+LiveIcons& Icons()
+{
+    static LiveIcons live;
+    return live;
+}
+
+}  // namespace
 
 HICON LoadAppIcon(const char* bmpPath)
 {
@@ -36,12 +61,17 @@ HICON LoadAppIcon(const char* bmpPath)
         }
     }
     SDL_UnlockSurface(image);
-    return new HICON__{image};
+    const HICON icon = new HICON__{image};
+    Icons().icons.push_back(icon);
+    return icon;
 }
 
 BOOL DestroyIcon(HICON icon)
 {
-    if (!icon) return FALSE;
+    auto& icons = Icons().icons;
+    const auto found = std::find(icons.begin(), icons.end(), icon);
+    if (!icon || found == icons.end()) return FALSE;
+    icons.erase(found);
     SDL_FreeSurface(icon->image);
     delete icon;
     return TRUE;

@@ -4,8 +4,8 @@
 #include "platform/win/win_types.h"
 
 // Loads a .bmp file (native path) as an icon; pure blue (0, 0, 255) becomes transparent.
-// Null, with the reason on standard error, when the file cannot be read. Free it with
-// DestroyIcon once no window shows it any more (a window keeps its own copy of the image).
+// Null, with the reason on standard error, when the file cannot be read. Like a loaded
+// icon resource it needs no DestroyIcon: what is left is freed at exit.
 HICON LoadAppIcon(const char* bmpPath);
 
 // Inside the window layer: shows the icon on the window (WM_SETICON's default handling).

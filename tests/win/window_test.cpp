@@ -228,7 +228,8 @@ TEST_F(WindowTest, IconsComeFromBitmapsAndReplaceEachOther)
     EXPECT_EQ(results[1], nullptr);
     EXPECT_EQ(results[2], big);
     EXPECT_TRUE(DestroyIcon(big));
-    EXPECT_TRUE(DestroyIcon(small));
+    EXPECT_FALSE(DestroyIcon(big)) << "destroyed twice";
+    // small is left to the layer, as the game leaves its icon.
     std::remove(path.c_str());
 }
 
