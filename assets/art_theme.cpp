@@ -9,4 +9,13 @@ bool OpenFace(FontText& font, const std::string& fontDir, Face face, float pixel
     return font.Open(fontDir + "/" + kFiles[face], pixelSize);
 }
 
+bool FacesAvailable(const std::string& fontDir) {
+    bool all = true;
+    for (int face = 0; face < kFaceCount; ++face) {
+        FontText font;
+        all = OpenFace(font, fontDir, static_cast<Face>(face), 12) && all;
+    }
+    return all;
+}
+
 }  // namespace theme

@@ -48,5 +48,7 @@ inline constexpr Rgb kKeycapRim = RgbBytes(150, 150, 160);
 enum Face { kSans, kSansBold, kCondensedBold, kSerifBold, kFaceCount };
 // Opens a face of the DejaVu family from fontDir at a pixel size.
 bool OpenFace(FontText& font, const std::string& fontDir, Face face, float pixelSize);
+// True when every face of the theme opens (the generator refuses to paint without them).
+bool FacesAvailable(const std::string& fontDir);
 
 }  // namespace theme

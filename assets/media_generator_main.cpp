@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/art_theme.h"
 #include "assets/bmp_file.h"
 #include "assets/mp3_writer.h"
 #include "assets/paint_backdrop.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR FONT_DIR\n", argv[0]);
         return 2;
     }
+    if (!theme::FacesAvailable(argv[2])) return 1;
     MediaWriter out(argv[1]);
     WriteBitmaps(out, argv[2]);
     WritePuzzles(out);

@@ -72,7 +72,18 @@ ArtImage PaintButton(const ButtonInfo& button, const std::string& fontDir) {
             font.DrawCentred(image, image.Width() / 2.0f, image.Height() - 7.0f, button.label, kNormal.label);
         return image;
     }
-    if (theme::OpenFace(font, fontDir, theme::kCondensedBold, 11)) {
+    // One label size for all buttons: the largest at which the longest label still fits.
+    static float labelSize = 0;
+    if (labelSize == 0) {
+        labelSize = 11;
+        for (; labelSize > 8; labelSize -= 0.5f) {
+            bool fits = theme::OpenFace(font, fontDir, theme::kCondensedBold, labelSize);
+            for (int i = 0; fits && i < kButtonCount; ++i)
+                if (kButtons[i].kind != ButtonKind::kClear) fits = font.Advance(kButtons[i].label) <= image.Width() - 9;
+            if (fits) break;
+        }
+    }
+    if (theme::OpenFace(font, fontDir, theme::kCondensedBold, labelSize)) {
         float baseline = std::round(image.Height() / 2.0f + font.CapHeight() / 2);
         font.DrawCentred(image, image.Width() / 2.0f, baseline, button.label, kNormal.label);
     }
