@@ -7,10 +7,15 @@
 #include "assets/art_theme.h"
 
 ArtImage PaintIcon(int size) {
-    // Fully opaque: the window manager shows the icon as it is, without a colour key.
+    // The icon loader keys out pure blue as the game's textures do: the rounded corners are
+    // transparent, their edge pixels blend into the tile's own dark rim.
     ArtImage image(size, size, theme::kFrameDark);
-    float s = static_cast<float>(size);
-    FillRoundedBoxGradient(image, {0, 0, s, s}, s * 0.18f, theme::kNavyTop, theme::kNavyBottom);
+    float s = static_cast<float>(size), radius = s * 0.18f;
+    FillRoundedBoxGradient(image, {0, 0, s, s}, radius, theme::kNavyTop, theme::kNavyBottom);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (EdgeCoverage(RoundedBoxDistance(x + 0.5f, y + 0.5f, s / 2, s / 2, s / 2, s / 2, radius)) < 0.5f)
+                image.SetTransparent(x, y, true);
     float margin = std::round(s * 0.125f);
     float gap = std::max(1.0f, std::round(s / 24));
     float cell = std::floor((s - 2 * margin - 2 * gap) / 3);
