@@ -1,0 +1,54 @@
+// The load and save commands: the file name from the platform's file dialog, then the
+// puzzle file operations. A load replaces the whole board only once the file has been read.
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/puzzle_file.h"
+#include "game/sudoku_game.h"
+#include "platform/win/afx.h"
+
+void CSudokuGame::LoadPuzzleFile(const char* path, int* board, bool loadValues)
+{
+    ReadPuzzleFile(path, board, solver.cells, loadValues);
+}
+
+CString CSudokuGame::AskFileName(bool open)
+{
+    CFileDialog dialog(open ? TRUE : FALSE, ".txt", nullptr, 0, "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+                       nullptr);
+    CString name;
+    if (dialog.DoModal() == IDOK) name = dialog.GetPathName();
+    return name;
+}
+
+void CSudokuGame::LoadCommand()
+{
+    const CString name = AskFileName(true);
+    if (name.IsEmpty()) return;
+
+    // Read into scratch boards first: a file that cannot be opened (the reader prints its
+    // line) leaves the board, its stones and the undo history as they were. Cells a short
+    // file does not reach stay empty.
+    int board[kCellCount] = {};
+    int cells[kCellCount] = {};
+    if (!ReadPuzzleFile(name, board, cells, true)) return;
+
+    // A new puzzle is always shown as itself: the solution view of the old one ends, and a
+    // flip under way stops, since its switch would show the new puzzle's solution.
+    solutionShown = false;
+    flipActive = false;
+    flipFrame = 0;
+
+    ResetBoard(true);
+    std::copy(std::begin(board), std::end(board), grid);
+    std::copy(std::begin(cells), std::end(cells), solver.cells);
+    RebuildStones(grid, -1.0f);
+}
+
+void CSudokuGame::SaveCommand()
+{
+    const CString name = AskFileName(false);
+    if (name.IsEmpty()) return;
+    // While the solution is shown grid is empty; the board in play is kept in savedGrid.
+    SavePuzzleFile(name, solutionShown ? savedGrid : grid);
+}
