@@ -16,7 +16,7 @@ inline constexpr const char* kIntro[] = {
 };
 inline constexpr const char* kKeysHeading = "Tasten";
 inline constexpr Entry kKeys[] = {
-    {"1 – 9", "Ziffer wählen und ins markierte Feld setzen"},
+    {"1–9", "Ziffer wählen und ins markierte Feld setzen"},
     {"←↑↓→", "Markierung um ein Feld bewegen"},
     {"D", "eigene Ziffer im Feld löschen"},
     {"C", "alle eigenen Ziffern löschen"},
