@@ -166,6 +166,9 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
         EXPECT_EQ(RecentPeak(0.15), 0) << "pass " << pass;
         EXPECT_TRUE(game_->musicMuted);
     }
+    // Unmuted at the start of the next pass, so the whole check falls inside the track.
+    ASSERT_TRUE(NotificationArrives(3.0));
+    ASSERT_TRUE(TakeNotification());
     game_->ToggleMusic();
     ASSERT_TRUE(audio_->Advance(kSettle + 0.1));
     EXPECT_GT(RecentPeak(0.1), 10000);
