@@ -102,7 +102,7 @@ TEST(Com, OneObjectAnswersEveryInterface)
     IUnknown* identity = nullptr;
     ASSERT_EQ(builder->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
 
-    const GUID* iids[] = {&IID_IUnknown,      &IID_IGraphBuilder,  &IID_IMediaControl,
+    const GUID* iids[] = {&IID_IUnknown,      &IID_IGraphBuilder, &IID_IMediaControl,
                           &IID_IMediaEventEx, &IID_IMediaSeeking, &IID_IBasicAudio};
     for (const GUID* from : iids) {
         IUnknown* face = nullptr;

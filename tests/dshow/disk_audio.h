@@ -22,7 +22,8 @@ constexpr int kBytesPerFrame = 4;  // two 16-bit channels
 
 inline std::filesystem::path FreshDir(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("nelox-dshow-" + name + "-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("nelox-dshow-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -51,8 +52,8 @@ public:
     bool Advance(double seconds) const
     {
         const long target = Frames() + static_cast<long>(seconds * kRate);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(
-                                                                  static_cast<int>(seconds * 1000) + 3000);
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 3000);
         while (Frames() < target) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -32,7 +32,8 @@ protected:
 
     void TearDown() override
     {
-        for (IUnknown* face : std::initializer_list<IUnknown*>{volume_, seeking_, events_, control_, builder_})
+        for (IUnknown* face :
+             std::initializer_list<IUnknown*>{volume_, seeking_, events_, control_, builder_})
             if (face) face->Release();
         CoUninitialize();
     }
@@ -133,8 +134,9 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
 
     // What the game does on EC_COMPLETE: back to the start, and it plays again, still muted.
     LONGLONG start = 0;
-    ASSERT_EQ(seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
-              S_OK);
+    ASSERT_EQ(
+        seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+        S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
     EXPECT_LT(Position(), 0.1);
     ASSERT_TRUE(audio_->Advance(0.2));
@@ -189,13 +191,15 @@ TEST_F(GraphTest, SeekingInMediaTime)
     const Case cases[] = {{kSecond / 2, 0.5}, {-kSecond, 0.0}, {5 * kSecond, 1.0}};
     for (const Case& c : cases) {
         LONGLONG to = c.to;
-        ASSERT_EQ(seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
-                  S_OK);
+        ASSERT_EQ(
+            seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+            S_OK);
         EXPECT_NEAR(Position(), c.expected, 1e-6) << c.to;
     }
     LONGLONG to = 0;
-    EXPECT_EQ(seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, &to, AM_SEEKING_AbsolutePositioning),
-              E_NOTIMPL);
+    EXPECT_EQ(
+        seeking_->SetPositions(&to, AM_SEEKING_AbsolutePositioning, &to, AM_SEEKING_AbsolutePositioning),
+        E_NOTIMPL);
     EXPECT_EQ(seeking_->SetPositions(nullptr, AM_SEEKING_AbsolutePositioning, nullptr, 0), E_POINTER);
     EXPECT_EQ(volume_->put_Volume(-10001), E_INVALIDARG);
     EXPECT_EQ(volume_->put_Volume(1), E_INVALIDARG);

@@ -23,7 +23,8 @@ protected:
         savedHost_ = Host();
         Host().scripted = true;  // message boxes answer at once and are logged
         ResetScriptSeams();
-        dir_ = FreshDir(std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            FreshDir(std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         audio_ = std::make_unique<DiskAudio>(dir_);
         // The thread holds COM already, as another user of it would: the game's own
         // initialisation must come and go without disturbing that.
@@ -88,7 +89,8 @@ protected:
     bool NotificationArrives(double seconds)
     {
         MSG msg{};
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!PeekMessageA(&msg, dialog_.m_hWnd, WM_GRAPHNOTIFY, WM_GRAPHNOTIFY, PM_NOREMOVE)) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,7 +17,8 @@ bool WriteToneMp3(const std::filesystem::path& path, double seconds, int amplitu
     const int frames = static_cast<int>(seconds * kRate);
     std::vector<short> pcm(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        pcm[static_cast<size_t>(i)] = static_cast<short>(amplitude * std::sin(2.0 * M_PI * kHertz * i / kRate));
+        pcm[static_cast<size_t>(i)] =
+            static_cast<short>(amplitude * std::sin(2.0 * M_PI * kHertz * i / kRate));
 
     lame_global_flags* lame = lame_init();
     if (!lame) return false;
@@ -30,11 +31,13 @@ bool WriteToneMp3(const std::filesystem::path& path, double seconds, int amplitu
     std::vector<unsigned char> mp3(static_cast<size_t>(frames) * 5 / 4 + 7200 + 7200);
     int written = 0;
     if (ok) {
-        written = lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, mp3.data(), static_cast<int>(mp3.size()));
+        written = lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, mp3.data(),
+                                     static_cast<int>(mp3.size()));
         ok = written >= 0;
     }
     if (ok) {
-        const int tail = lame_encode_flush(lame, mp3.data() + written, static_cast<int>(mp3.size()) - written);
+        const int tail =
+            lame_encode_flush(lame, mp3.data() + written, static_cast<int>(mp3.size()) - written);
         ok = tail >= 0;
         if (ok) written += tail;
     }

@@ -17,7 +17,8 @@ TEST(WideToUtf8, EncodesEveryScalarValueAndRefusesTheRest)
         {L"medien/MP3/test.mp3", true, "medien/MP3/test.mp3"},
         {L"", true, ""},
         {std::wstring{L'M', static_cast<wchar_t>(0xFC), L's'}, true, "M\xc3\xbcs"},
-        {std::wstring{static_cast<wchar_t>(0x7FF), static_cast<wchar_t>(0x800)}, true, "\xdf\xbf\xe0\xa0\x80"},
+        {std::wstring{static_cast<wchar_t>(0x7FF), static_cast<wchar_t>(0x800)}, true,
+         "\xdf\xbf\xe0\xa0\x80"},
         {std::wstring{static_cast<wchar_t>(0x20AC)}, true, "\xe2\x82\xac"},
         {std::wstring{static_cast<wchar_t>(0xFFFF), static_cast<wchar_t>(0x10000)}, true,
          "\xef\xbf\xbf\xf0\x90\x80\x80"},
@@ -44,10 +45,10 @@ TEST(MixerVolume, HundredthsOfADecibelToMixerLevel)
         int level;
     };
     const Case cases[] = {
-        {0, 128},    {-600, 64},     // -6 dB is half the amplitude
-        {-2000, 13}, {-4800, 1},     // the mixer's quietest step
-        {-4900, 0},  {-10000, 0},    // below it, and silence
-        {-20000, 0}, {500, 128},     // clamped at both ends
+        {0, 128},    {-600, 64},   // -6 dB is half the amplitude
+        {-2000, 13}, {-4800, 1},   // the mixer's quietest step
+        {-4900, 0},  {-10000, 0},  // below it, and silence
+        {-20000, 0}, {500, 128},   // clamped at both ends
     };
     for (const Case& c : cases) EXPECT_EQ(MixerVolumeFor(c.hundredthsDb), c.level) << c.hundredthsDb;
 }
