@@ -1,0 +1,92 @@
+// nelox-solve as a program: input lines, results, "invalid" lines and the exit status, the
+// game's own puzzle format, and the tdoku set against its known results.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/core/scratch_dir.h"
+
+namespace {
+
+struct ToolRun {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+class NeloxSolve : public ScratchDir {
+protected:
+    // Runs the tool on a file argument, or on standard input when viaStdin.
+    ToolRun Solve(const std::string& input, bool viaStdin = false)
+    {
+        const std::string in = Put("in.txt", input), err = PathOf("err.txt");
+        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + (viaStdin ? "< " : "") + "'" + in +
+                                    "' 2> '" + err + "'";
+        ToolRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+        const int raw = pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.err = Contents(err);
+        return run;
+    }
+};
+
+const char kPuzzle[] = ".5..83.17...1..4..3.4..56.8....3...9.9.8245....6....7...9....5...729..861.36.72.4";
+const char kSolution[] = "652483917978162435314975628825736149791824563436519872269348751547291386183657294";
+// Givens 1-8 in cells 72-79 and a 9 above cell 80: no digit fits cell 80.
+const std::string kNoSolution = std::string(71, '0') + "912345678.";
+
+TEST_F(NeloxSolve, LinesCommentsAndLineEnds)
+{
+    const std::string input = std::string("# a comment\r\n\r\n") + kPuzzle + "  \r\n" + kNoSolution + "\n\t\n" +
+                              std::string(kPuzzle).substr(0, 80) + "\n" + std::string(80, '.') + "x\n" + kPuzzle;
+    for (bool viaStdin : {false, true}) {
+        const ToolRun run = Solve(input, viaStdin);
+        EXPECT_EQ(run.out, std::string(kSolution) + "\nnone\ninvalid\ninvalid\n" + kSolution + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("line 6"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("line 7"), std::string::npos) << run.err;
+    }
+    const ToolRun clean = Solve(std::string(kPuzzle) + "\n" + std::string(81, '0') + "\n");
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.out.substr(82), "123456789456789123789123456214365897365897214897214365531642978642978531978531642\n");
+}
+
+TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)
+{
+    // Row 0 holds the givens of kPuzzle's row 0 and entered digits that do not fit them;
+    // the entered digits must not reach the solver.
+    std::string text;
+    for (int row = 0; row < 9; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            const char ch = kPuzzle[row * 9 + col];
+            text += ch == '.' ? (row == 0 ? "|5" : "|0") : std::string("|*") + ch;
+        }
+        text += "\r\n";
+    }
+    const ToolRun run = Solve(text);
+    EXPECT_EQ(run.out, std::string(kSolution) + "\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(NeloxSolve, TdokuSetGivesItsKnownResults)
+{
+    std::ifstream expected(NELOX_TESTDATA_DIR "/tdoku_test.expected");
+    ASSERT_TRUE(expected) << "test data missing in " NELOX_TESTDATA_DIR;
+    const std::string want((std::istreambuf_iterator<char>(expected)), std::istreambuf_iterator<char>());
+    std::ifstream puzzles(NELOX_TESTDATA_DIR "/tdoku_test.txt");
+    const std::string input((std::istreambuf_iterator<char>(puzzles)), std::istreambuf_iterator<char>());
+    const ToolRun run = Solve(input);
+    EXPECT_EQ(run.out, want);
+    EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace

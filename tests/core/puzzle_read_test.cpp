@@ -1,0 +1,137 @@
+// ReadPuzzleFile and ParsePuzzleText: the reading rules on small files, malformed and
+// hostile input, and the open failure line.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/puzzle_file.h"
+#include "tests/core/scratch_dir.h"
+
+namespace {
+
+constexpr int kBoardMark = 77;  // board cells the file does not reach keep it
+constexpr int kCellsMark = -1;  // solver cells the file does not reach lose it
+
+struct Boards {
+    int board[81];
+    int cells[81];
+    Boards()
+    {
+        for (int& v : board) v = kBoardMark;
+        for (int& v : cells) v = kCellsMark;
+    }
+};
+
+const char kOpenLine[] = "Fehler beim Er\xC3\xB6" "ffnen von ";
+
+class PuzzleRead : public ScratchDir {};
+
+TEST_F(PuzzleRead, ReadingRules)
+{
+    using Cells = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loadValues;
+        Cells board;  // index, value
+        Cells cells;  // k, value; entries from the first k not named on are checked to be 0
+    };
+    const std::string nine = "|1|2|3|4|5|6|7|8|9";
+    const Case cases[] = {
+        {"CR LF is one line break", "|*1|2\r\n|*3", true, {{0, 10}, {1, 2}, {9, 30}, {2, kBoardMark}}, {{0, 1}, {1, 0}, {2, 3}}},
+        {"a lone CR ends a row", "|1\r|2", true, {{0, 1}, {9, 2}, {18, kBoardMark}}, {{0, 0}, {1, 0}}},
+        {"CR CR is two line breaks", "|1\r\r|2", true, {{9, kBoardMark}, {18, 2}}, {}},
+        {"LF CR is two line breaks", "|1\n\r|2", true, {{9, kBoardMark}, {18, 2}}, {}},
+        {"a star stays set over bars and line breaks", "*|\n|5", true, {{0, kBoardMark}, {9, 50}}, {{0, 5}}},
+        {"a starred 0 is an empty cell", "|*0|*9", true, {{0, 0}, {1, 90}}, {{0, 0}, {1, 9}}},
+        {"an entered nine and a given nine", "|9|*9", true, {{0, 9}, {1, 90}}, {{0, 0}, {1, 9}}},
+        {"any other character takes a cell", "|1 |x|*2", true, {{0, 1}, {1, 0}, {2, 0}, {3, 20}}, {{3, 2}}},
+        {"without loadValues entered digits become empty", "|1|*2|3", false, {{0, 0}, {1, 20}, {2, 0}}, {{1, 2}}},
+        {"NUL bytes are cells of value 0", std::string("|\0|*\0|3", 7), true, {{0, 0}, {1, 0}, {2, 3}}, {}},
+        {"a UTF-8 letter is two cells", "\xC3\xB6|4", true, {{0, 0}, {1, 0}, {2, 4}}, {}},
+        {"a short line leaves the solver index running on", "|*1\n|*2", true, {{0, 10}, {9, 20}}, {{0, 1}, {1, 2}}},
+        {"cells past the ninth of a line are dropped", nine + "|*5|6\n|*4", true,
+         {{8, 9}, {9, 40}, {10, kBoardMark}}, {{8, 0}, {9, 4}, {10, 0}}},
+        {"cells after the ninth line break are dropped", std::string(9, '\n') + "|*5|6", true,
+         {{0, kBoardMark}, {80, kBoardMark}}, {{0, 0}, {80, 0}}},
+        {"an empty file changes no board cell", "", true, {{0, kBoardMark}, {80, kBoardMark}}, {{0, 0}, {80, 0}}},
+    };
+    for (const Case& c : cases) {
+        Boards fromText, fromFile;
+        ParsePuzzleText(c.text.data(), c.text.size(), fromText.board, fromText.cells, c.loadValues);
+        ASSERT_TRUE(ReadPuzzleFile(Put("p.txt", c.text).c_str(), fromFile.board, fromFile.cells, c.loadValues))
+            << c.what;
+        for (auto [index, value] : c.board) EXPECT_EQ(fromFile.board[index], value) << c.what << ": grid " << index;
+        for (auto [k, value] : c.cells) EXPECT_EQ(fromFile.cells[k], value) << c.what << ": cells " << k;
+        for (int k = 0; k < 81; ++k) {
+            EXPECT_NE(fromFile.cells[k], kCellsMark) << c.what << ": cells " << k << " kept the old puzzle";
+            EXPECT_EQ(fromFile.cells[k], fromText.cells[k]) << c.what << ": cells " << k;
+            EXPECT_EQ(fromFile.board[k], fromText.board[k]) << c.what << ": grid " << k;
+        }
+    }
+}
+
+TEST_F(PuzzleRead, NineRowsFillGridAndCellsAlike)
+{
+    std::string text;
+    for (int row = 0; row < 9; ++row) {
+        for (int col = 0; col < 9; ++col)
+            text += (row + col) % 3 == 0 ? "|*" + std::to_string(1 + (row * 3 + col) % 9) : "|" + std::to_string(col);
+        text += "\r\n";
+    }
+    Boards b;
+    ASSERT_TRUE(ReadPuzzleFile(Put("full.txt", text).c_str(), b.board, b.cells, true));
+    for (int i = 0; i < 81; ++i) {
+        const int row = i / 9, col = i % 9;
+        if ((row + col) % 3 == 0) {
+            EXPECT_EQ(b.board[i], 10 * (1 + (row * 3 + col) % 9)) << i;
+            EXPECT_EQ(b.cells[i], b.board[i] / 10) << i;
+        } else {
+            EXPECT_EQ(b.board[i], col) << i;
+            EXPECT_EQ(b.cells[i], 0) << i;
+        }
+    }
+}
+
+TEST_F(PuzzleRead, UnopenablePathsPrintTheLineAndTouchNothing)
+{
+    const std::string missing = PathOf("missing.txt");
+    const std::string locked = Put("locked.txt", "|*5");
+    chmod(locked.c_str(), 0);
+    std::vector<std::string> paths = {missing, dir};
+    if (!RunningAsRoot()) paths.push_back(locked);
+    for (const std::string& path : paths) {
+        Boards b;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ReadPuzzleFile(path.c_str(), b.board, b.cells, true)) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
+        for (int i = 0; i < 81; ++i) {
+            EXPECT_EQ(b.board[i], kBoardMark) << path;
+            EXPECT_EQ(b.cells[i], kCellsMark) << path;
+        }
+    }
+}
+
+TEST_F(PuzzleRead, EndlessAndHugeInputEnds)
+{
+    Boards zero;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(ReadPuzzleFile("/dev/zero", zero.board, zero.cells, true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(zero.board[i], 0) << i;
+    EXPECT_EQ(zero.board[9], kBoardMark);
+
+    // A megabyte of bars before the puzzle: bars are nothing, so the puzzle still reads.
+    Boards big;
+    ASSERT_TRUE(ReadPuzzleFile(Put("big.txt", std::string(1 << 20, '|') + "*8|9").c_str(), big.board, big.cells,
+                               true));
+    EXPECT_EQ(big.board[0], 80);
+    EXPECT_EQ(big.board[1], 9);
+    EXPECT_EQ(big.cells[0], 8);
+}
+
+}  // namespace
