@@ -5,7 +5,6 @@
 // every event but EC_COMPLETE.
 #include "platform/dshow/filter_graph.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
