@@ -14,8 +14,8 @@ void CSudokuGame::LoadPuzzleFile(const char* path, int* board, bool loadValues)
 
 CString CSudokuGame::AskFileName(bool open)
 {
-    CFileDialog dialog(open ? TRUE : FALSE, ".txt", nullptr, 0, "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||",
-                       nullptr);
+    CFileDialog dialog(open ? TRUE : FALSE, ".txt", nullptr, 0,
+                       "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||", nullptr);
     CString name;
     if (dialog.DoModal() == IDOK) name = dialog.GetPathName();
     return name;

@@ -8,13 +8,13 @@ namespace {
 const VertexRef* QuadRefs(QuadList list)
 {
     switch (list) {
-    case kBackgroundQuad:
-        return backgroundQuad;
-    case kPanelQuad:
-        return panelQuad;
-    case kTileQuad:
-    case kQuadListCount:
-        break;
+        case kBackgroundQuad:
+            return backgroundQuad;
+        case kPanelQuad:
+            return panelQuad;
+        case kTileQuad:
+        case kQuadListCount:
+            break;
     }
     return tileQuad;
 }
@@ -41,7 +41,8 @@ void BuildFixedObject(CSudokuGame& game, Class_3D_Object& object, const SceneSlo
 
 void CSudokuGame::BuildScene()
 {
-    for (int slot = 0; slot < kSceneSlotCount; ++slot) BuildFixedObject(*this, scenery[slot], kSceneSlots[slot]);
+    for (int slot = 0; slot < kSceneSlotCount; ++slot)
+        BuildFixedObject(*this, scenery[slot], kSceneSlots[slot]);
     sceneryCount = kSceneSlotCount;
 
     BuildFixedObject(*this, playfield, kPlayfieldSlot);

@@ -201,19 +201,19 @@ protected:
     ::testing::AssertionResult StonesConsistent()
     {
         CSudokuGame& g = game();
-        const int withStone =
-            static_cast<int>(std::count_if(std::begin(g.cellStone), std::end(g.cellStone), [](int s) { return s != -1; }));
+        const int withStone = static_cast<int>(
+            std::count_if(std::begin(g.cellStone), std::end(g.cellStone), [](int s) { return s != -1; }));
         if (withStone != g.placedCount)
-            return ::testing::AssertionFailure() << "placedCount " << g.placedCount << " but " << withStone
-                                                 << " cells with a stone";
+            return ::testing::AssertionFailure()
+                   << "placedCount " << g.placedCount << " but " << withStone << " cells with a stone";
         const int* shown = g.solutionShown ? g.solutionGrid : g.grid;
         for (int cell = 0; cell < kCellCount; ++cell) {
             const bool built = g.stones[cell].vertexBuffer != nullptr;
             const int expected = shown[cell] == 0 ? -1 : (IsGivenValue(shown[cell]) ? 0 : cell);
             if (built != (g.cellStone[cell] != -1) || g.cellStone[cell] != expected)
-                return ::testing::AssertionFailure() << "cell " << cell << ": cellStone " << g.cellStone[cell]
-                                                     << ", stone " << (built ? "built" : "empty") << ", value "
-                                                     << shown[cell];
+                return ::testing::AssertionFailure()
+                       << "cell " << cell << ": cellStone " << g.cellStone[cell] << ", stone "
+                       << (built ? "built" : "empty") << ", value " << shown[cell];
         }
         return ::testing::AssertionSuccess();
     }

@@ -1,0 +1,188 @@
+// The load and save commands with scripted file dialog answers: round trips, cancelled
+// dialogs, files that cannot be opened, and the commands while the solution is shown.
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr const char* kBoard =
+    "53+1+67.... 6..195... .98....6. 8...6...3 4..8.3..1 7...2...6 .6....28. ...419..5 ....8..79";
+constexpr const char* kOtherBoard =
+    "+9.......9 ......... ......... ......... ....5.... ......... ......... ......... 1.......+1";
+
+// Everything a command could disturb, taken before and compared after.
+struct Snapshot {
+    std::string grid;
+    std::string stones;
+    std::array<const void*, 81> buffers;
+    int records;
+    int selectedDigit;
+    bool solutionShown;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+class PuzzleCommands : public GameFixture {
+protected:
+    Snapshot Take()
+    {
+        Snapshot s{GridText(),           StoneText(),         {}, game().undoStack.Count(),
+                   game().selectedDigit, game().solutionShown};
+        for (int cell = 0; cell < kCellCount; ++cell) s.buffers[cell] = game().stones[cell].vertexBuffer;
+        return s;
+    }
+
+    void Save(const std::filesystem::path& path)
+    {
+        AnswerFileDialog(path.string());
+        game().SaveCommand();
+    }
+    void Load(const std::filesystem::path& path)
+    {
+        AnswerFileDialog(path.string());
+        game().LoadCommand();
+    }
+
+    // A board in play with one undo record and a chosen digit.
+    void SetBoardInPlay()
+    {
+        SetBoard(kBoard);
+        game().PlaceDigit(1, 1, 7);
+        game().selectedDigit = 6;
+    }
+};
+
+class RoundTrip : public PuzzleCommands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTrip, SaveThenLoadGivesBackTheBoard)
+{
+    const auto path = TempDir() / "board.txt";
+    SetBoard(GetParam());
+    Save(path);
+
+    SetBoardInPlay();
+    Load(path);
+
+    EXPECT_EQ(GridText(), game_fixture::Board(GetParam()));
+    EXPECT_EQ(StoneText(), GridText());
+    EXPECT_TRUE(StonesConsistent());
+    EXPECT_EQ(game().selectedDigit, 0);
+    for (int cell = 0; cell < kCellCount; ++cell)
+        EXPECT_EQ(game().solver.cells[cell], IsGivenValue(game().grid[cell]) ? game().grid[cell] / 10 : 0)
+            << "cell " << cell;
+
+    // Nothing to undo after a load; an entered digit from the file erases like any other.
+    EXPECT_EQ(game().undoStack.Count(), 0);
+    const std::string loaded = GridText();
+    game().Undo();
+    EXPECT_EQ(GridText(), loaded);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        if (!IsEnteredValue(game().grid[cell])) continue;
+        game().EraseCell(cell / 9, cell % 9);
+        EXPECT_EQ(game().grid[cell], 0);
+        EXPECT_TRUE(StonesConsistent());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PuzzleCommands, RoundTrip, ::testing::Values(kBoard, kOtherBoard),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "ClassicWithEntries" : "NinesInTheCorners");
+                         });
+
+struct Untouched {
+    const char* name;
+    bool load;
+    bool queueCancel;  // false: nothing queued at all
+    friend void PrintTo(const Untouched& u, std::ostream* os) { *os << u.name; }
+};
+
+class CancelledDialog : public PuzzleCommands, public ::testing::WithParamInterface<Untouched> {};
+
+TEST_P(CancelledDialog, LeavesEverythingAsItWas)
+{
+    SetBoardInPlay();
+    const Snapshot before = Take();
+    if (GetParam().queueCancel) AnswerFileDialog(std::nullopt);
+    if (GetParam().load)
+        game().LoadCommand();
+    else
+        game().SaveCommand();
+    EXPECT_TRUE(Take() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(PuzzleCommands, CancelledDialog,
+                         ::testing::Values(Untouched{"LoadCancelled", true, true},
+                                           Untouched{"SaveCancelled", false, true},
+                                           Untouched{"LoadWithoutAnswer", true, false}),
+                         [](const ::testing::TestParamInfo<Untouched>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PuzzleCommands, LoadOfAFileThatCannotBeOpenedKeepsTheBoard)
+{
+    SetBoardInPlay();
+    const Snapshot before = Take();
+    const auto missing = TempDir() / "no such dir" / "gone.txt";
+
+    ::testing::internal::CaptureStdout();
+    Load(missing);
+    std::fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(Take() == before);
+    EXPECT_NE(out.find("Fehler beim Er"), std::string::npos) << out;
+    EXPECT_NE(out.find(missing.string()), std::string::npos) << out;
+}
+
+TEST_F(PuzzleCommands, SaveWhileTheSolutionIsShownWritesTheBoardInPlay)
+{
+    const auto path = TempDir() / "in play.txt";
+    SetBoardInPlay();
+    const std::string inPlay = GridText();
+    game().ShowSolution(-1.0f);
+    Save(path);
+
+    game().HideSolution(-1.0f);
+    SetBoard(kOtherBoard);
+    Load(path);
+    EXPECT_EQ(GridText(), inPlay);
+}
+
+TEST_F(PuzzleCommands, LoadWhileTheSolutionIsShownShowsTheNewPuzzle)
+{
+    const auto path = TempDir() / "other.txt";
+    SetBoard(kOtherBoard);
+    Save(path);
+
+    SetBoardInPlay();
+    game().ShowSolution(-1.0f);
+    game().flipActive = true;
+    game().flipFrame = 30;
+    Load(path);
+
+    EXPECT_FALSE(game().solutionShown);
+    EXPECT_FALSE(game().flipActive);
+    EXPECT_EQ(game().flipFrame, 0);
+    EXPECT_EQ(GridText(), game_fixture::Board(kOtherBoard));
+    EXPECT_EQ(StoneText(), GridText());
+    EXPECT_TRUE(StonesConsistent());
+}
+
+TEST_F(PuzzleCommands, ShortFileLeavesTheCellsItDoesNotReachEmptyInBoardAndSolver)
+{
+    const auto path = TempDir() / "short.txt";
+    game_fixture::WriteFile(path, "|*1|2|0|0|0|0|0|0|0\n");
+    SetBoard(kBoard);
+    game().ShowSolution(-1.0f);  // fills the solver's cells with the old solution
+    Load(path);
+
+    EXPECT_EQ(GridText(), game_fixture::Board("1+2......." + std::string(72, '.')));
+    EXPECT_EQ(game().solver.cells[0], 1);
+    for (int cell = 1; cell < kCellCount; ++cell) EXPECT_EQ(game().solver.cells[cell], 0) << "cell " << cell;
+}
+
+}  // namespace
