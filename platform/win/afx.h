@@ -31,6 +31,7 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                   \
 protected:                                      \
     static const AFX_MSGMAP* GetThisMessageMap(); \
@@ -83,6 +84,7 @@ protected:                                      \
 #define ON_COMMAND(id, memberFxn)                                                              \
     AFX_MSG_ENTRY_(WM_COMMAND, id, nullptr, void (ThisClass::*fn_)() = memberFxn;              \
                    (self_->*fn_)(); return 0;)
+// clang-format on
 
 // The root of everything that has a message map.
 class CCmdTarget {
@@ -142,8 +144,8 @@ public:
     HWND m_hWnd = nullptr;
 
 private:
-    std::string caption_;      // Windows-1252
-    std::string shownCaption_; // UTF-8, as last handed to the window
+    std::string caption_;                  // Windows-1252
+    std::string shownCaption_;             // UTF-8, as last handed to the window
     HICON icons_[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
 };
 

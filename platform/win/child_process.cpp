@@ -108,8 +108,10 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
         if (ready > 0) {
             char chunk[4096];
             const ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
-            if (got > 0) result.output.append(chunk, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR) break;  // end of output
+            if (got > 0)
+                result.output.append(chunk, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break;  // end of output
         }
         if (idle) idle();
     }

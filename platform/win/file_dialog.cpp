@@ -15,11 +15,11 @@
 
 namespace {
 
-// The titles a German desktop gives the two dialogs (Windows-1252).
-constexpr const char* kOpenTitle = "\xd6" "ffnen";
+// The titles a German desktop gives the two dialogs (Windows-1252; \326 is the O umlaut).
+constexpr const char* kOpenTitle = "\326ffnen";
 constexpr const char* kSaveTitle = "Speichern unter";
 constexpr const char* kNoDialogProgram =
-    "Kein Dateidialog verf\xfc" "gbar: bitte zenity oder kdialog installieren.";
+    "Kein Dateidialog verf\xfcgbar: bitte zenity oder kdialog installieren.";
 
 // The dialog's own message loop: paint and the music notification are still handled.
 void DispatchPendingMessages()
@@ -70,7 +70,11 @@ std::optional<std::string> AskDesktop(const FileDialogRequest& request)
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd*)
-    : open_(openFileDialog != FALSE), defaultExt_(defaultExt), fileName_(fileName), flags_(flags), filter_(filter)
+    : open_(openFileDialog != FALSE),
+      defaultExt_(defaultExt),
+      fileName_(fileName),
+      flags_(flags),
+      filter_(filter)
 {
 }
 
@@ -96,4 +100,7 @@ INT_PTR CFileDialog::DoModal()
     return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return path_; }
+CString CFileDialog::GetPathName() const
+{
+    return path_;
+}

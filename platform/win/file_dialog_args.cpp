@@ -22,7 +22,10 @@ std::string ShortLabel(const std::string& label)
 }
 
 // Windows' "*.*" matches every name, also one without a dot; the desktop's "*" does.
-std::string DesktopPattern(const std::string& pattern) { return pattern == "*.*" ? "*" : pattern; }
+std::string DesktopPattern(const std::string& pattern)
+{
+    return pattern == "*.*" ? "*" : pattern;
+}
 
 std::string JoinPatterns(const FileFilter& filter)
 {
@@ -77,7 +80,8 @@ std::vector<std::string> FileDialogArguments(DialogProgram program, const std::s
         args.push_back("--title=" + request.titleUtf8);
         if (!request.initialName.empty()) args.push_back("--filename=" + request.initialName);
         for (const FileFilter& filter : request.filters)
-            args.push_back("--file-filter=" + Cp1252ToUtf8(ShortLabel(filter.label)) + " | " + JoinPatterns(filter));
+            args.push_back("--file-filter=" + Cp1252ToUtf8(ShortLabel(filter.label)) + " | " +
+                           JoinPatterns(filter));
         return args;
     }
     args.emplace_back("--title");

@@ -19,7 +19,7 @@ std::vector<FileFilter> ParseFileFilter(std::string_view mfcFilter);
 enum class DialogProgram { Zenity, KDialog };
 
 struct FileDialogRequest {
-    bool open = true;                 // false: save dialog
+    bool open = true;  // false: save dialog
     std::string titleUtf8;
     std::string initialName;          // native path, may be empty
     std::string startDirectory;       // kdialog's start folder when there is no initial name

@@ -91,7 +91,10 @@ std::vector<HWND>& InvalidWindows()
     return windows;
 }
 
-bool SdlEventsRunning() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
+bool SdlEventsRunning()
+{
+    return SDL_WasInit(SDL_INIT_EVENTS) != 0;
+}
 
 // A closed last window brings both a window close event and SDL_QUIT: one WM_CLOSE.
 void EnqueueCloseRequest(HWND window)
@@ -116,23 +119,23 @@ void Translate(const SDL_Event& event)
     }
     if (event.type != SDL_WINDOWEVENT || WindowOfSdlId(event.window.windowID) != main) return;
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        EnqueueCloseRequest(main);
-        break;
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-        InvalidateRect(main, nullptr, FALSE);
-        break;
-    // In scripted runs the script owns the focus; the desktop's focus changes are not news.
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!Host().scripted) Enqueue(main, WM_SETFOCUS, 0, 0);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (!Host().scripted) Enqueue(main, WM_KILLFOCUS, 0, 0);
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_CLOSE:
+            EnqueueCloseRequest(main);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            InvalidateRect(main, nullptr, FALSE);
+            break;
+        // In scripted runs the script owns the focus; the desktop's focus changes are not news.
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!Host().scripted) Enqueue(main, WM_SETFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!Host().scripted) Enqueue(main, WM_KILLFOCUS, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -167,7 +170,10 @@ void RegisterWindowObject(HWND window, CWnd* object)
     if (window) WindowObjects()[window] = object;
 }
 
-void UnregisterWindowObject(HWND window) { WindowObjects().erase(window); }
+void UnregisterWindowObject(HWND window)
+{
+    WindowObjects().erase(window);
+}
 
 CWnd* WindowObjectOf(HWND window)
 {

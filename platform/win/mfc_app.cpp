@@ -19,8 +19,10 @@ std::map<UINT, std::string>& StringTable()
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName)
 {
-    if (theApp) std::fprintf(stderr, "nelox: a second application object is ignored\n");
-    else theApp = this;
+    if (theApp)
+        std::fprintf(stderr, "nelox: a second application object is ignored\n");
+    else
+        theApp = this;
 }
 
 CWinApp::~CWinApp()
@@ -28,15 +30,24 @@ CWinApp::~CWinApp()
     if (theApp == this) theApp = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
 
 void CWinApp::SetRegistryKey(const char*) {}
 
 void CWinApp::OnHelp() {}
 
-CWinApp* AfxGetApp() { return theApp; }
+CWinApp* AfxGetApp()
+{
+    return theApp;
+}
 
 int AfxWinMain()
 {
@@ -46,7 +57,10 @@ int AfxWinMain()
     return app->ExitInstance();
 }
 
-void AfxRegisterString(UINT id, const char* textCp1252) { StringTable()[id] = textCp1252 ? textCp1252 : ""; }
+void AfxRegisterString(UINT id, const char* textCp1252)
+{
+    StringTable()[id] = textCp1252 ? textCp1252 : "";
+}
 
 std::string AfxGetAppName()
 {
@@ -61,4 +75,7 @@ std::string AfxGetAppName()
     return slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*)
+{
+    return TRUE;
+}

@@ -56,7 +56,10 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, WPARAM wParam) const
 {
@@ -103,11 +106,20 @@ void CWnd::SetWindowText(const char* text)
     shownCaption_ = std::move(shown);
 }
 
-void CWnd::GetWindowText(CString& text) const { text = CString(caption_); }
+void CWnd::GetWindowText(CString& text) const
+{
+    text = CString(caption_);
+}
 
-BOOL CWnd::SetWindowPos(const CWnd*, int, int, int, int, UINT) { return TRUE; }
+BOOL CWnd::SetWindowPos(const CWnd*, int, int, int, int, UINT)
+{
+    return TRUE;
+}
 
-void CWnd::ScreenToClient(POINT* point) const { ::ScreenToClient(m_hWnd, point); }
+void CWnd::ScreenToClient(POINT* point) const
+{
+    ::ScreenToClient(m_hWnd, point);
+}
 
 void CWnd::GetClientRect(RECT* rect) const
 {
@@ -159,24 +171,27 @@ LRESULT CWnd::Default()
     return DefWindowProc(current.message, current.wParam, current.lParam);
 }
 
-void CWnd::DefaultPaint() { ValidateRect(m_hWnd, nullptr); }
+void CWnd::DefaultPaint()
+{
+    ValidateRect(m_hWnd, nullptr);
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        DefaultPaint();
-        return 0;
-    case WM_SETICON: {
-        const int slot = wParam == ICON_BIG ? ICON_BIG : ICON_SMALL;
-        const HICON previous = icons_[slot];
-        icons_[slot] = reinterpret_cast<HICON>(lParam);
-        // SDL shows one icon: the big one, or the small one while there is no big one.
-        const HICON shown = icons_[ICON_BIG] ? icons_[ICON_BIG] : icons_[ICON_SMALL];
-        ShowIconOnWindow(m_hWnd, shown);
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    default:
-        return 0;
+        case WM_PAINT:
+            DefaultPaint();
+            return 0;
+        case WM_SETICON: {
+            const int slot = wParam == ICON_BIG ? ICON_BIG : ICON_SMALL;
+            const HICON previous = icons_[slot];
+            icons_[slot] = reinterpret_cast<HICON>(lParam);
+            // SDL shows one icon: the big one, or the small one while there is no big one.
+            const HICON shown = icons_[ICON_BIG] ? icons_[ICON_BIG] : icons_[ICON_SMALL];
+            ShowIconOnWindow(m_hWnd, shown);
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        default:
+            return 0;
     }
 }

@@ -11,11 +11,17 @@ namespace {
 // never looked into, so it needs no type of its own.
 char thisModule;
 
-HMODULE ThisModule() { return reinterpret_cast<HMODULE>(&thisModule); }
+HMODULE ThisModule()
+{
+    return reinterpret_cast<HMODULE>(&thisModule);
+}
 
 }  // namespace
 
-HMODULE GetModuleHandleA(LPCSTR) { return ThisModule(); }
+HMODULE GetModuleHandleA(LPCSTR)
+{
+    return ThisModule();
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {

@@ -24,7 +24,10 @@ ScriptState& State()
 
 }  // namespace
 
-void ScriptSetCursor(int clientX, int clientY) { State().cursor = POINT{clientX, clientY}; }
+void ScriptSetCursor(int clientX, int clientY)
+{
+    State().cursor = POINT{clientX, clientY};
+}
 
 void ScriptSetFocus(bool focused)
 {
@@ -33,20 +36,35 @@ void ScriptSetFocus(bool focused)
     if (const HWND window = MainWindow()) PostMessageA(window, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
 }
 
-void ScriptQueueFileAnswer(std::optional<std::string> path) { State().fileAnswers.push_back(std::move(path)); }
+void ScriptQueueFileAnswer(std::optional<std::string> path)
+{
+    State().fileAnswers.push_back(std::move(path));
+}
 
 void ScriptCloseWindow()
 {
     if (const HWND window = MainWindow()) PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-const std::vector<std::string>& MessageBoxLog() { return State().messageBoxes; }
+const std::vector<std::string>& MessageBoxLog()
+{
+    return State().messageBoxes;
+}
 
-void ResetScriptSeams() { State() = ScriptState(); }
+void ResetScriptSeams()
+{
+    State() = ScriptState();
+}
 
-POINT ScriptedCursor() { return State().cursor; }
+POINT ScriptedCursor()
+{
+    return State().cursor;
+}
 
-bool ScriptedFocus() { return State().focused; }
+bool ScriptedFocus()
+{
+    return State().focused;
+}
 
 bool TakeScriptedFileAnswer(std::optional<std::string>* answer)
 {
@@ -57,4 +75,7 @@ bool TakeScriptedFileAnswer(std::optional<std::string>* answer)
     return true;
 }
 
-void RecordMessageBox(std::string textUtf8) { State().messageBoxes.push_back(std::move(textUtf8)); }
+void RecordMessageBox(std::string textUtf8)
+{
+    State().messageBoxes.push_back(std::move(textUtf8));
+}

@@ -16,10 +16,10 @@ TEST(FileFilter, ReadsLabelledPatternListsUpToTheEmptyLabel)
     const Case cases[] = {
         {kGameFilter, {{"txt Files (*.txt)", {"*.txt"}}, {"All Files (*.*)", {"*.*"}}}},
         {"Puzzles|*.txt; *.sud|", {{"Puzzles", {"*.txt", "*.sud"}}}},
-        {"Texte|*.txt", {{"Texte", {"*.txt"}}}},              // no terminating bars
-        {"A|*.a||B|*.b||", {{"A", {"*.a"}}}},                  // the empty label ends it
-        {"Nothing||Texte|*.txt||", {}},                        // so does an empty pattern list
-        {"Leer| ; |Texte|*.txt||", {{"Texte", {"*.txt"}}}},    // blanks only: no pattern
+        {"Texte|*.txt", {{"Texte", {"*.txt"}}}},             // no terminating bars
+        {"A|*.a||B|*.b||", {{"A", {"*.a"}}}},                // the empty label ends it
+        {"Nothing||Texte|*.txt||", {}},                      // so does an empty pattern list
+        {"Leer| ; |Texte|*.txt||", {{"Texte", {"*.txt"}}}},  // blanks only: no pattern
         {"", {}},
         {"Dangling label", {}},
     };
@@ -37,7 +37,7 @@ FileDialogRequest GameRequest(bool open)
 {
     FileDialogRequest request;
     request.open = open;
-    request.titleUtf8 = open ? "\xc3\x96" "ffnen" : "Speichern unter";
+    request.titleUtf8 = open ? "\303\226ffnen" : "Speichern unter";
     request.startDirectory = "/home/spieler";
     request.filters = ParseFileFilter(kGameFilter);
     return request;
@@ -45,24 +45,35 @@ FileDialogRequest GameRequest(bool open)
 
 TEST(FileDialogArguments, ZenityOpenAndSave)
 {
-    const std::vector<std::string> open = {"/usr/bin/zenity", "--file-selection", "--title=\xc3\x96" "ffnen",
+    const std::vector<std::string> open = {"/usr/bin/zenity", "--file-selection", "--title=\303\226ffnen",
                                            "--file-filter=txt Files | *.txt", "--file-filter=All Files | *"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::Zenity, "/usr/bin/zenity", GameRequest(true)), open);
 
-    const std::vector<std::string> save = {"/usr/bin/zenity", "--file-selection", "--save",
-                                           "--title=Speichern unter", "--file-filter=txt Files | *.txt",
+    const std::vector<std::string> save = {"/usr/bin/zenity",
+                                           "--file-selection",
+                                           "--save",
+                                           "--title=Speichern unter",
+                                           "--file-filter=txt Files | *.txt",
                                            "--file-filter=All Files | *"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::Zenity, "/usr/bin/zenity", GameRequest(false)), save);
 }
 
 TEST(FileDialogArguments, KDialogOpenAndSave)
 {
-    const std::vector<std::string> open = {"kd", "--title", "\xc3\x96" "ffnen", "--getopenfilename",
-                                           "/home/spieler", "*.txt|txt Files\n*|All Files"};
+    const std::vector<std::string> open = {"kd",
+                                           "--title",
+                                           "\303\226ffnen",
+                                           "--getopenfilename",
+                                           "/home/spieler",
+                                           "*.txt|txt Files\n*|All Files"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::KDialog, "kd", GameRequest(true)), open);
 
-    const std::vector<std::string> save = {"kd", "--title", "Speichern unter", "--getsavefilename",
-                                           "/home/spieler", "*.txt|txt Files\n*|All Files"};
+    const std::vector<std::string> save = {"kd",
+                                           "--title",
+                                           "Speichern unter",
+                                           "--getsavefilename",
+                                           "/home/spieler",
+                                           "*.txt|txt Files\n*|All Files"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::KDialog, "kd", GameRequest(false)), save);
 }
 

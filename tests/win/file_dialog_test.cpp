@@ -51,7 +51,10 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 class FileDialogTest : public ::testing::Test {
 protected:
@@ -122,10 +125,12 @@ TEST_F(FileDialogTest, ZenityIsStartedWithTheOpenAndSaveArguments)
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {true, {zenity, "--file-selection", "--title=\xc3\x96" "ffnen", "--file-filter=txt Files | *.txt",
-                "--file-filter=All Files | *"}},
-        {false, {zenity, "--file-selection", "--save", "--title=Speichern unter",
-                 "--file-filter=txt Files | *.txt", "--file-filter=All Files | *"}},
+        {true,
+         {zenity, "--file-selection", "--title=\303\226ffnen", "--file-filter=txt Files | *.txt",
+          "--file-filter=All Files | *"}},
+        {false,
+         {zenity, "--file-selection", "--save", "--title=Speichern unter", "--file-filter=txt Files | *.txt",
+          "--file-filter=All Files | *"}},
     };
     WriteFile(dir_ + "/answer", "/tmp/spiel.txt\n");
     for (const Case& c : cases) {
@@ -140,7 +145,8 @@ TEST_F(FileDialogTest, ShellCharactersInPathsReachBothSidesUnchanged)
 {
     InstallFake("zenity");
     const std::string marker = dir_ + "/pwned";
-    const std::string nasty = "/tmp/mein spiel $(touch " + marker + "); `touch " + marker + "` 'a' \"b\" \\c *?.txt ";
+    const std::string nasty =
+        "/tmp/mein spiel $(touch " + marker + "); `touch " + marker + "` 'a' \"b\" \\c *?.txt ";
     WriteFile(dir_ + "/answer", nasty + "\n");
     CString path;
     EXPECT_EQ(Ask(false, &path, nasty.c_str()), IDOK);
@@ -169,7 +175,8 @@ TEST_F(FileDialogTest, CancelAndFailureGiveIdCancelAndAnEmptyPath)
         const char* answer;
         bool reported;  // on standard error
     };
-    const Case cases[] = {{"1", "", false}, {"0", "", false}, {"0", "\n", false}, {"5", "/tmp/x.txt\n", true}};
+    const Case cases[] = {
+        {"1", "", false}, {"0", "", false}, {"0", "\n", false}, {"5", "/tmp/x.txt\n", true}};
     for (const Case& c : cases) {
         WriteFile(dir_ + "/status", c.status);
         WriteFile(dir_ + "/answer", c.answer);
@@ -190,8 +197,11 @@ TEST_F(FileDialogTest, KDialogServesWhereThereIsNoZenity)
     for (const bool open : {true, false}) {
         CString path;
         EXPECT_EQ(Ask(open, &path), IDOK);
-        const std::vector<std::string> expected = {kdialog, "--title", open ? "\xc3\x96" "ffnen" : "Speichern unter",
-                                                   open ? "--getopenfilename" : "--getsavefilename", cwd,
+        const std::vector<std::string> expected = {kdialog,
+                                                   "--title",
+                                                   open ? "\303\226ffnen" : "Speichern unter",
+                                                   open ? "--getopenfilename" : "--getsavefilename",
+                                                   cwd,
                                                    "*.txt|txt Files\n*|All Files"};
         EXPECT_EQ(RecordedArguments(), expected);
         EXPECT_STREQ(path, "/tmp/k.txt");
@@ -210,7 +220,7 @@ TEST_F(FileDialogTest, WithoutADialogProgramThePlayerIsToldInGerman)
     EXPECT_EQ(Ask(true, &path), IDCANCEL);
     const std::string printed = testing::internal::GetCapturedStderr();
     if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
-    const std::string text = "Kein Dateidialog verf\xc3\xbc" "gbar: bitte zenity oder kdialog installieren.";
+    const std::string text = "Kein Dateidialog verf\xc3\xbcgbar: bitte zenity oder kdialog installieren.";
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0], text);
     EXPECT_NE(printed.find(text), std::string::npos);
@@ -265,7 +275,9 @@ TEST_F(FileDialogTest, ScriptedAnswersAreTakenInOrderWithoutAProgram)
         INT_PTR result;
         const char* path;
     };
-    const Step steps[] = {{IDOK, "/tmp/mein spiel.txt"}, {IDCANCEL, ""}, {IDOK, "/tmp/$(x) 'y'.txt"},
+    const Step steps[] = {{IDOK, "/tmp/mein spiel.txt"},
+                          {IDCANCEL, ""},
+                          {IDOK, "/tmp/$(x) 'y'.txt"},
                           {IDCANCEL, ""}};  // the queue is empty by now
     for (const Step& step : steps) {
         CString path;

@@ -29,10 +29,10 @@ TEST_F(MessageBoxTest, ScriptedRunsRecordTheTextsInOrderAndAnswerOk)
 {
     Host().scripted = true;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(AfxMessageBox("Direct3D nicht verf\xfc" "gbar"), IDOK);
+    EXPECT_EQ(AfxMessageBox("Direct3D nicht verf\xfcgbar"), IDOK);
     EXPECT_EQ(AfxMessageBox("Fertig", MB_OK), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const std::vector<std::string> expected = {"Direct3D nicht verf\xc3\xbc" "gbar", "Fertig"};
+    const std::vector<std::string> expected = {"Direct3D nicht verf\xc3\xbcgbar", "Fertig"};
     EXPECT_EQ(MessageBoxLog(), expected);
 }
 
@@ -40,10 +40,10 @@ TEST_F(MessageBoxTest, HeadlessRunsPrintTheTextInUtf8)
 {
     Host().headless = true;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(AfxMessageBox("DirectInput nicht verf\xfc" "gbar"), IDOK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DirectInput nicht verf\xc3\xbc" "gbar\n");
+    EXPECT_EQ(AfxMessageBox("DirectInput nicht verf\xfcgbar"), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DirectInput nicht verf\xc3\xbcgbar\n");
     ASSERT_EQ(MessageBoxLog().size(), 1u);
-    EXPECT_EQ(MessageBoxLog()[0], "DirectInput nicht verf\xc3\xbc" "gbar");
+    EXPECT_EQ(MessageBoxLog()[0], "DirectInput nicht verf\xc3\xbcgbar");
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ ON_WM_CLOSE()
 ON_MESSAGE(WM_USER + 1, &CDerivedDlg::OnUser)
 END_MESSAGE_MAP()
 
-HWND FakeHandle(int& storage) { return reinterpret_cast<HWND>(&storage); }
+HWND FakeHandle(int& storage)
+{
+    return reinterpret_cast<HWND>(&storage);
+}
 
 TEST(MessageMap, EachMessageReachesItsHandler)
 {

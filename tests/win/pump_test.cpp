@@ -13,7 +13,10 @@
 
 namespace {
 
-HWND FakeHandle(int& storage) { return reinterpret_cast<HWND>(&storage); }
+HWND FakeHandle(int& storage)
+{
+    return reinterpret_cast<HWND>(&storage);
+}
 
 void Drain()
 {
@@ -124,8 +127,10 @@ TEST(MessageQueue, PostsFromOtherThreadsWakeTheWaitingPumpAndAllArrive)
     int rounds = 0;
     while (window.notified < kThreads * kPosts && rounds++ < 100000) {
         MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        else WaitMessage();
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            WaitMessage();
     }
     for (auto& poster : posters) poster.join();
     EXPECT_EQ(window.notified, kThreads * kPosts);

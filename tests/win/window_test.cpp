@@ -120,7 +120,11 @@ TEST_F(WindowTest, EveryCloseRequestEndsTheLoopAndTheModalRunOnce)
     };
     const Case cases[] = {
         {"SDL_QUIT", [](CLoopDlg&) { PushQuit(); }},
-        {"close box", [](CLoopDlg& d) { PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_CLOSE); PushQuit(); }},
+        {"close box",
+         [](CLoopDlg& d) {
+             PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_CLOSE);
+             PushQuit();
+         }},
         {"script", [](CLoopDlg&) { ScriptCloseWindow(); }},
     };
     for (const Case& c : cases) {
