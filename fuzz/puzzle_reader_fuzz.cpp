@@ -1,0 +1,47 @@
+// Fuzz target for the puzzle reader: any bytes, read from memory and through a file, must
+// give the same boards, store only encodable values, and never touch memory outside them.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "core/puzzle_file.h"
+
+namespace {
+
+constexpr int kMark = -7;
+
+bool IsBoardValue(int v, bool loadValues)
+{
+    return v == kMark || v == 0 || (loadValues && v >= 1 && v <= 9) || (v % 10 == 0 && v >= 10 && v <= 90);
+}
+
+// The same bytes as a file the reader opens by path.
+bool ReadThroughFile(const uint8_t* data, size_t size, int board[81], int cells[81], bool loadValues)
+{
+    static int fd = memfd_create("puzzle", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return ReadPuzzleFile(path, board, cells, loadValues);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const bool loadValues = size > 0 && (data[size - 1] & 1) != 0;
+    int board[81], cells[81], fileBoard[81], fileCells[81];
+    for (int i = 0; i < 81; ++i) board[i] = cells[i] = fileBoard[i] = fileCells[i] = kMark;
+    ParsePuzzleText(reinterpret_cast<const char*>(data), size, board, cells, loadValues);
+    for (int i = 0; i < 81; ++i) {
+        if (!IsBoardValue(board[i], loadValues)) __builtin_trap();
+        if (cells[i] < 0 || cells[i] > 9) __builtin_trap();
+    }
+    if (ReadThroughFile(data, size, fileBoard, fileCells, loadValues) &&
+        (std::memcmp(board, fileBoard, sizeof board) != 0 || std::memcmp(cells, fileCells, sizeof cells) != 0))
+        __builtin_trap();
+    return 0;
+}
