@@ -28,9 +28,9 @@ enum CommandKey {
 // Scan codes, so a binding follows the key's place and not the layout's character; the
 // digits are those of the main block (the keypad has codes of its own and is not bound).
 const int commandKeys[17] = {
-    DIK_F, DIK_H, DIK_D, DIK_M,                                                  //
-    DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7, DIK_8, DIK_9,              //
-    DIK_L, DIK_S, DIK_I, DIK_C,                                                  //
+    DIK_F, DIK_H, DIK_D, DIK_M,                                     //
+    DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7, DIK_8, DIK_9,  //
+    DIK_L, DIK_S, DIK_I, DIK_C,                                     //
 };
 static_assert(std::size(commandKeys) == kCommandKeyCount);
 
@@ -70,14 +70,31 @@ void CSudokuGame::RunKeyCommand(int index)
     }
     // The other commands leave the tiles alone: a highlight outlives the C key.
     switch (index) {
-    case kKeyFrameRate: showFrameRate = !showFrameRate; break;
-    case kKeyInfoScrolling: infoScrolling = !infoScrolling; break;
-    case kKeyErase: EraseCell(cursorRow, cursorCol); break;
-    case kKeyMusic: ToggleMusic(); break;
-    case kKeyLoad: LoadCommand(); break;
-    case kKeySave: SaveCommand(); break;
-    case kKeyInfoPanels: ToggleInfoPanels(); break;
-    case kKeyClear: ClearEntries(); break;
-    default: break;
+        case kKeyFrameRate:
+            showFrameRate = !showFrameRate;
+            break;
+        case kKeyInfoScrolling:
+            infoScrolling = !infoScrolling;
+            break;
+        case kKeyErase:
+            EraseCell(cursorRow, cursorCol);
+            break;
+        case kKeyMusic:
+            ToggleMusic();
+            break;
+        case kKeyLoad:
+            LoadCommand();
+            break;
+        case kKeySave:
+            SaveCommand();
+            break;
+        case kKeyInfoPanels:
+            ToggleInfoPanels();
+            break;
+        case kKeyClear:
+            ClearEntries();
+            break;
+        default:
+            break;
     }
 }

@@ -25,7 +25,10 @@ constexpr PixelSpan kClearButtonY = {500, 536};
 // What a click in a side column that hits no tile leaves chosen: no digit.
 constexpr int kNothingPicked = -1;
 
-void ToggleFlip(CSudokuGame& game) { game.flipActive = !game.flipActive; }
+void ToggleFlip(CSudokuGame& game)
+{
+    game.flipActive = !game.flipActive;
+}
 
 // The command column, top to bottom. The numbers are what a button leaves in
 // selectedDigit (14 and 15 are not used); none of them is a digit, so a button click

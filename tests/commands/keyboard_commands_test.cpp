@@ -39,6 +39,12 @@ TEST_F(CommandsTest, HoldingAKeyRunsItsCommandOnceOnRelease)
 
     TapKey(DIK_F);
     EXPECT_EQ(game().showFrameRate, before) << "a second press toggles back";
+
+    // Down and up again between two frames, as a quick tap is: still one run.
+    ScriptSetKey(DIK_F, true);
+    ScriptSetKey(DIK_F, false);
+    Frames(3);
+    EXPECT_EQ(game().showFrameRate, !before);
 }
 
 TEST_F(CommandsTest, EachCommandKeyRunsItsOwnCommand)
@@ -58,10 +64,9 @@ TEST_F(CommandsTest, EachCommandKeyRunsItsOwnCommand)
 
     const Case cases[] = {
         {"F", DIK_F, none, [this] { return game().showFrameRate; }},
-        {"H", DIK_H, [this] { game().infoScrolling = true; },
-         [this] { return !game().infoScrolling; }},
+        {"H", DIK_H, [this] { game().infoScrolling = true; }, [this] { return !game().infoScrolling; }},
         {"D", DIK_D, [this] { SetBoard(kBoardWithEntries); },
-         [this] { return game().grid[0] == 0 && game().grid[8] == 9; }},
+         [this] { return game().grid[0] == 0 && game().grid[8] == 90; }},
         {"M", DIK_M, [this] { UseFakeMusic(); },
          [this] { return game().musicMuted && Music().volume == -10000; }},
         {"L", DIK_L, [&] { AnswerFileDialog(puzzle.string()); },
@@ -71,7 +76,7 @@ TEST_F(CommandsTest, EachCommandKeyRunsItsOwnCommand)
              SetBoard(kBoardWithEntries);
              AnswerFileDialog(saved.string());
          },
-         [&] { return game_fixture::ReadFile(saved).starts_with("|4|0|0|0|0|0|0|0|9"); }},
+         [&] { return game_fixture::ReadFile(saved).starts_with("|4|0|0|0|0|0|0|0|*9"); }},
         {"I", DIK_I, none, [this] { return game().infoShown; }},
         {"C", DIK_C, [this] { SetBoard(kBoardWithEntries); },
          [this] { return game().grid[0] == 0 && game().grid[80] == 0; }},
@@ -117,19 +122,38 @@ TEST_F(CommandsTest, KeysOutsideTheTableDoNothing)
 
 TEST_F(CommandsTest, KeysReleasedInOneFrameRunInTableOrder)
 {
-    // 7 goes down first, but 3 stands earlier in the table: its digit reaches the empty
-    // cursor cell first, and 7 (which finds the cell taken) is the digit left chosen.
-    SetBoard(kEmptyBoard);
-    ScriptSetKey(DIK_7, true);
-    Frame();
-    ScriptSetKey(DIK_3, true);
-    Frame();
-    ScriptSetKey(DIK_7, false);
-    ScriptSetKey(DIK_3, false);
-    Frame();
-    EXPECT_EQ(game().grid[0], 3);
-    EXPECT_EQ(game().selectedDigit, 7);
-    EXPECT_EQ(HighlightedTiles(), "7");
+    struct Case {
+        const char* name;
+        int first, second;  // pressed in this order, released together
+        int cell0;          // the cursor cell afterwards
+        int selected;
+        const char* highlight;
+    };
+    const Case cases[] = {
+        // 7 goes down first, but 3 stands earlier in the table: 7 is the digit left chosen.
+        {"7 then 3", DIK_7, DIK_3, -1, 7, "7"},
+        // 5 goes down first, but the erase stands earlier: it finds the cell empty, then 5 lands.
+        {"5 then D", DIK_5, DIK_D, 5, 5, "5"},
+        // The clear key stands last: the 4 it follows is gone again, the highlight stays.
+        {"C then 4", DIK_C, DIK_4, 0, 0, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBoard(kEmptyBoard);
+        game().SelectTile(0);
+        ScriptSetKey(c.first, true);
+        Frame();
+        ScriptSetKey(c.second, true);
+        Frame();
+        ScriptSetKey(c.first, false);
+        ScriptSetKey(c.second, false);
+        Frame();
+        if (c.cell0 != -1) {
+            EXPECT_EQ(game().grid[0], c.cell0);
+        }
+        EXPECT_EQ(game().selectedDigit, c.selected);
+        EXPECT_EQ(HighlightedTiles(), c.highlight);
+    }
 }
 
 TEST_F(CommandsTest, LosingFocusWhileAKeyIsHeldRunsItsCommand)

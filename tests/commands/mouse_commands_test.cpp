@@ -73,15 +73,16 @@ TEST_F(CommandsTest, ClearButtonRemovesEntriesAndTheChoice)
     } cases[] = {{499, false}, {500, true}, {536, true}, {537, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y);
-        SetBoard("7 +3 . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . ."
-                 ". . . . . . . . +2");
+        SetBoard(
+            "7 +3 . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . ."
+            ". . . . . . . . +2");
         game().SelectTile(3);
         LeftClick(kTileX, c.y);
         EXPECT_EQ(game().selectedDigit, -1);
@@ -147,9 +148,10 @@ TEST_F(CommandsTest, EachCommandButtonRunsItsCommand)
     };
     const std::filesystem::path puzzle = TempDir() / "puzzle.txt";
     const std::filesystem::path saved = TempDir() / "saved.txt";
-    game_fixture::WriteFile(puzzle, "|*6|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
-                                    "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
-                                    "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|3\n");
+    game_fixture::WriteFile(puzzle,
+                            "|*6|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
+                            "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
+                            "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|3\n");
     const Case cases[] = {
         {"sound", 30, [this] { UseFakeMusic(); },
          [this] { return game().musicMuted && Music().volume == -10000; }},
@@ -161,8 +163,7 @@ TEST_F(CommandsTest, EachCommandButtonRunsItsCommand)
              AnswerFileDialog(saved.string());
          },
          [&] { return game_fixture::ReadFile(saved).starts_with("|8|0|"); }},
-        {"undo", 370, [this] { game().PlaceDigit(4, 4, 2); },
-         [this] { return game().grid[40] == 0; }},
+        {"undo", 370, [this] { game().PlaceDigit(4, 4, 2); }, [this] { return game().grid[40] == 0; }},
         {"solve", 430, [] {}, [this] { return game().flipActive; }},
         {"help", 480, [] {}, [this] { return game().infoShown; }},
     };
