@@ -56,13 +56,12 @@ std::string Trim(const std::string& line)
 
 bool IsSkipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
 
-// The game's own format writes every cell with a bar and every given with a star; the
-// line format has neither.
+// The game's own format writes a bar before every cell; no line of the line format has one.
 bool IsGameFormat(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines) {
         const std::string t = Trim(line);
-        if (!IsSkipped(t) && t.find_first_of("|*") != std::string::npos) return true;
+        if (!IsSkipped(t) && t.find('|') != std::string::npos) return true;
     }
     return false;
 }
