@@ -45,7 +45,12 @@ void CNeloxDlg::OnPaint()
         Default();
         return;
     }
-    if (!game.running) game.RunFrameLoop();
+    // The first paint starts the game. Testing `running` alone would not do: a paint that
+    // is dispatched after a close in the same pump would start a second, nested loop.
+    if (!loopEntered_ && !game.running) {
+        loopEntered_ = true;
+        game.RunFrameLoop();
+    }
     game.DrawScene();
     game.renderDevice.PresentFrame();
     Default();

@@ -30,4 +30,5 @@ protected:
 private:
     bool started_ = false;
     bool initialized_ = false;
+    bool loopEntered_ = false;
 };
