@@ -221,12 +221,12 @@ void EliminateLocked(SearchState& s, const SearchContext& ctx, bool& changed)
                 for (CellSet x = taken; x != 0; x &= x - 1) NoteChanged(s, d, kTables.unitMaskOf[LowestCell(x)]);
                 changed = true;
             };
-            const int c = LowestCell(places);
+            const int* units = kTables.unitsOf[LowestCell(places)];
             if (u >= 18) {
-                lockInto(RowOf(c));
-                lockInto(9 + ColOf(c));
+                lockInto(units[0]);
+                lockInto(units[1]);
             } else {
-                lockInto(18 + BoxOf(c));
+                lockInto(units[2]);
             }
         }
     }
