@@ -40,10 +40,15 @@ LiveIcons& Icons()
 
 HICON LoadAppIcon(const char* bmpPath)
 {
-    SDL_Surface* loaded = bmpPath ? SDL_LoadBMP(bmpPath) : nullptr;
+    SDL_RWops* file = bmpPath ? SDL_RWFromFile(bmpPath, "rb") : nullptr;
+    if (!file) {
+        std::fprintf(stderr, "nelox: cannot open the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
+                     bmpPath ? SDL_GetError() : "no path");
+        return nullptr;
+    }
+    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
     if (!loaded) {
-        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
-                     SDL_GetError());
+        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath, SDL_GetError());
         return nullptr;
     }
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/win/afx.h"
@@ -13,12 +14,26 @@
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 
+namespace {
+
+// Where SDL's own box cannot open a display it runs zenity instead, and takes zenity's
+// failure to find one for an answer: the text would be lost. So a box is only tried where
+// the environment names a desktop.
+bool DesktopNamed()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
 int AfxMessageBox(const char* text, UINT, UINT)
 {
     const std::string utf8 = Cp1252ToUtf8(text ? text : "");
     RecordMessageBox(utf8);
     if (Host().scripted) return IDOK;
-    if (!Host().headless) {
+    if (!Host().headless && DesktopNamed()) {
         const std::string title = Cp1252ToUtf8(AfxGetAppName());
         // MFC marks a plain OK box with the exclamation icon; SDL's nearest is the warning.
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), utf8.c_str(),

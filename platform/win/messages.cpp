@@ -2,7 +2,7 @@
 // the pump that turns SDL events into window messages (close request -> WM_CLOSE, shown or
 // exposed -> WM_PAINT, focus -> WM_SETFOCUS / WM_KILLFOCUS). Messages are kept in arrival
 // order; WM_PAINT, as in Windows, is not queued but reported while a window is invalid and
-// nothing else is waiting.
+// nothing else is waiting, until it is dispatched.
 #include <SDL.h>
 
 #include <algorithm>
@@ -256,12 +256,13 @@ BOOL TranslateMessage(const MSG*)
 LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg) return 0;
+    // Handing out the paint validates, as the handler's BeginPaint would: a handler that runs
+    // the whole game loop would otherwise see its own paint again in that loop's pump, and
+    // once the game has stopped there (a close before the first pump) start the loop anew.
+    // Whatever invalidates the window while the handler runs asks for a new paint.
+    if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
     CWnd* object = WindowObjectOf(msg->hwnd);
-    if (!object) {
-        // Nobody to paint it: validate, or the paint would be reported for ever.
-        if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
-        return 0;
-    }
+    if (!object) return 0;
     return object->SendMessage(msg->message, msg->wParam, msg->lParam);
 }
 

@@ -62,7 +62,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Blocks the main thread until a message may be waiting.
 BOOL WaitMessage();
 // A window marked invalid gets WM_PAINT from PeekMessage whenever nothing else is queued,
-// and keeps getting it until it is validated (the default paint handling does that).
+// until it is validated: by DispatchMessageA handing the paint to the window (as the
+// handler's BeginPaint would), by ValidateRect, or by the default paint handling.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 // Ends the modal run of the dialog that owns the window.

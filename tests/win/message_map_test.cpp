@@ -19,11 +19,13 @@ public:
     std::vector<std::string> calls;
     HICON dragIcon = reinterpret_cast<HICON>(&calls);
     bool passPaintOn = false;
+    bool invalidateWhilePainting = false;
 
 protected:
     void OnPaint()
     {
         calls.push_back("paint");
+        if (invalidateWhilePainting) InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
         if (passPaintOn) Default();
     }
     HCURSOR OnQueryDragIcon()
@@ -138,7 +140,7 @@ TEST(MessageMap, AnUnhandledCloseCancelsTheDialogButKeepsAnEarlierResult)
     dialog.Detach();
 }
 
-TEST(MessageMap, PaintIsReportedUntilAHandlerPassesItOn)
+TEST(MessageMap, PaintIsReportedUntilDispatchedAndAgainWhenInvalidatedMeanwhile)
 {
     CRecordingDlg dialog;
     int storage = 0;
@@ -147,16 +149,23 @@ TEST(MessageMap, PaintIsReportedUntilAHandlerPassesItOn)
     InvalidateRect(window, nullptr, FALSE);
 
     MSG msg{};
-    for (int round = 0; round < 2; ++round) {  // not validated: reported again
+    for (int look = 0; look < 2; ++look) {  // looking, even with PM_REMOVE, does not take it
         ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
-        DispatchMessageA(&msg);
     }
-    dialog.passPaintOn = true;
+    DispatchMessageA(&msg);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "the handler never passed it on";
+
+    // Invalidated while its paint is handled (an expose in the middle of a frame loop).
+    dialog.invalidateWhilePainting = true;
+    InvalidateRect(window, nullptr, FALSE);
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     DispatchMessageA(&msg);
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(dialog.calls.size(), 3u);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    ValidateRect(window, nullptr);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(dialog.calls.size(), 2u);
     dialog.Detach();
 }
 

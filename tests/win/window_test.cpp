@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/win/afx.h"
@@ -64,7 +65,7 @@ class CLoopDlg : public CDialog {
 public:
     CLoopDlg() : CDialog(kTemplate) {}
     std::function<void(CLoopDlg&)> atInit;
-    std::function<void(CLoopDlg&)> atFrameThree;
+    std::map<int, std::function<void(CLoopDlg&)>> atFrame;  // run at the start of the frame
     bool running = false;
     int frames = 0, nestedPaints = 0, lastFrames = 0, closes = 0, setFocus = 0, killFocus = 0;
 
@@ -82,7 +83,8 @@ protected:
         } else {
             running = true;
             while (running && frames < 1000) {
-                if (++frames == 3 && atFrameThree) atFrameThree(*this);
+                const auto action = atFrame.find(++frames);
+                if (action != atFrame.end()) action->second(*this);
                 MSG msg;
                 while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                     TranslateMessage(&msg);
@@ -116,29 +118,42 @@ TEST_F(WindowTest, EveryCloseRequestEndsTheLoopAndTheModalRunOnce)
 {
     struct Case {
         const char* name;
+        int frame;
         std::function<void(CLoopDlg&)> close;
     };
     const Case cases[] = {
-        {"SDL_QUIT", [](CLoopDlg&) { PushQuit(); }},
-        {"close box",
+        {"SDL_QUIT", 3, [](CLoopDlg&) { PushQuit(); }},
+        {"close box", 3,
          [](CLoopDlg& d) {
              PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_CLOSE);
              PushQuit();
          }},
-        {"script", [](CLoopDlg&) { ScriptCloseWindow(); }},
+        {"script", 3, [](CLoopDlg&) { ScriptCloseWindow(); }},
+        // Before the first frame's pump, as a headless script that ends in frame 1 does it:
+        // the first paint must not start the loop a second time.
+        {"sent in frame 1", 1, [](CLoopDlg& d) { d.SendMessage(WM_CLOSE); }},
+        {"posted in frame 1", 1, [](CLoopDlg&) { ScriptCloseWindow(); }},
     };
     for (const Case& c : cases) {
         CLoopDlg dialog;
-        dialog.atFrameThree = c.close;
+        dialog.atFrame[c.frame] = c.close;
         ASSERT_EQ(dialog.DoModal(), IDOK) << c.name;
         EXPECT_EQ(dialog.closes, 1) << c.name;
-        EXPECT_GE(dialog.frames, 3) << c.name;
-        EXPECT_LT(dialog.frames, 1000) << c.name;
-        // The first paint is still pending when the loop first pumps: one nested paint.
-        EXPECT_EQ(dialog.nestedPaints, 1) << c.name;
-        EXPECT_EQ(dialog.lastFrames, 1) << c.name;
+        EXPECT_EQ(dialog.frames, c.frame) << c.name;
+        EXPECT_EQ(dialog.lastFrames, 1) << c.name << ": the loop ran more than once";
+        EXPECT_EQ(dialog.nestedPaints, 0) << c.name;
     }
     EXPECT_EQ(MainWindow(), nullptr) << "the window goes with the dialog object";
+}
+
+TEST_F(WindowTest, AnExposeWhileTheLoopRunsPaintsOnceInsideIt)
+{
+    CLoopDlg dialog;
+    dialog.atFrame[2] = [](CLoopDlg& d) { PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_EXPOSED); };
+    dialog.atFrame[4] = [](CLoopDlg&) { PushQuit(); };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.nestedPaints, 1);
+    EXPECT_EQ(dialog.lastFrames, 1);
 }
 
 TEST_F(WindowTest, CaptionAndClientSizeAsTheGameSetsThem)
@@ -171,7 +186,7 @@ TEST_F(WindowTest, ScriptedFocusIsReportedAndPostedWhileTheDesktopsIsIgnored)
     Host().scripted = true;
     CLoopDlg dialog;
     bool before = false, lost = true, back = false;
-    dialog.atFrameThree = [&](CLoopDlg& d) {
+    dialog.atFrame[3] = [&](CLoopDlg& d) {
         before = MainWindowHasFocus();
         ScriptSetFocus(false);
         lost = MainWindowHasFocus();
@@ -192,7 +207,7 @@ TEST_F(WindowTest, ScriptedFocusIsReportedAndPostedWhileTheDesktopsIsIgnored)
 TEST_F(WindowTest, DesktopFocusEventsBecomeFocusMessages)
 {
     CLoopDlg dialog;
-    dialog.atFrameThree = [](CLoopDlg& d) {
+    dialog.atFrame[3] = [](CLoopDlg& d) {
         PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_FOCUS_LOST);
         PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_FOCUS_GAINED);
         PushQuit();
