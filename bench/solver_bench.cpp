@@ -23,7 +23,10 @@ using Puzzle = std::array<int, 81>;
 // Placements after which a plain run stops and counts as capped. The hard set's cap is
 // above what any of its puzzles needs (at most 5 million, by how the set is made), so its
 // figure is a real one; on adversarial boards a lower cap keeps the run short.
-long PlainCap(const std::string& set) { return set == "hard" ? 10000000 : 2000000; }
+long PlainCap(const std::string& set)
+{
+    return set == "hard" ? 10000000 : 2000000;
+}
 const char* const kSets[] = {"easy", "hard", "adversarial"};
 
 const std::vector<Puzzle>& PuzzleSet(const std::string& name)
@@ -62,7 +65,10 @@ struct Figures {
 };
 std::map<std::string, Figures> solveFigures, plainFigures;
 
-double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Micros(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 // Runs one solver over the set; plain selects the plain search.
 void RunSet(benchmark::State& state, const std::string& name, bool plain)
@@ -105,15 +111,17 @@ void RunSet(benchmark::State& state, const std::string& name, bool plain)
 std::string Time(double us)
 {
     char text[32];
-    if (us >= 1000) std::snprintf(text, sizeof text, "%.2f ms", us / 1000);
-    else std::snprintf(text, sizeof text, "%.1f us", us);
+    if (us >= 1000)
+        std::snprintf(text, sizeof text, "%.2f ms", us / 1000);
+    else
+        std::snprintf(text, sizeof text, "%.1f us", us);
     return text;
 }
 
 void PrintSideBySide()
 {
-    std::printf("\n%-12s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst", "plain mean",
-                "plain / Solve");
+    std::printf("\n%-12s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst",
+                "plain mean", "plain / Solve");
     for (const char* name : kSets) {
         const auto s = solveFigures.find(name), p = plainFigures.find(name);
         if (s == solveFigures.end()) continue;
@@ -122,13 +130,15 @@ void PrintSideBySide()
             const char* lower = p->second.capped > 0 ? "> " : "";
             plain = lower + Time(p->second.meanUs);
             if (p->second.capped > 0)
-                plain += " (" + std::to_string(p->second.capped) + " capped at " + std::to_string(PlainCap(name) / 1000000) + "M placements)";
+                plain += " (" + std::to_string(p->second.capped) + " capped at " +
+                         std::to_string(PlainCap(name) / 1000000) + "M placements)";
             char r[32];
             std::snprintf(r, sizeof r, "%s%.0fx", lower, p->second.meanUs / s->second.meanUs);
             ratio = r;
         }
-        std::printf("%-12s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles, Time(s->second.meanUs).c_str(),
-                    Time(s->second.worstUs).c_str(), plain.c_str(), ratio.c_str());
+        std::printf("%-12s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles,
+                    Time(s->second.meanUs).c_str(), Time(s->second.worstUs).c_str(), plain.c_str(),
+                    ratio.c_str());
     }
 }
 
@@ -138,9 +148,9 @@ int main(int argc, char** argv)
 {
     for (const char* name : kSets) {
         const std::string set = name;
-        benchmark::RegisterBenchmark(("Solve/" + set).c_str(),
-                                     [set](benchmark::State& state) { RunSet(state, set, false); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Solve/" + set).c_str(), [set](benchmark::State& state) {
+            RunSet(state, set, false);
+        })->Unit(benchmark::kMicrosecond);
     }
     for (const char* name : kSets) {
         const std::string set = name;

@@ -56,10 +56,22 @@ constexpr uint8_t kOpen = 0;
 constexpr uint8_t kInert = 10;
 constexpr unsigned kAllDigits = 0x3FEu;
 
-constexpr CellSet Bit(int cell) { return static_cast<CellSet>(1) << cell; }
-constexpr int RowOf(int cell) { return cell / 9; }
-constexpr int ColOf(int cell) { return cell % 9; }
-constexpr int BoxOf(int cell) { return cell / 27 * 3 + cell % 9 / 3; }
+constexpr CellSet Bit(int cell)
+{
+    return static_cast<CellSet>(1) << cell;
+}
+constexpr int RowOf(int cell)
+{
+    return cell / 9;
+}
+constexpr int ColOf(int cell)
+{
+    return cell % 9;
+}
+constexpr int BoxOf(int cell)
+{
+    return cell / 27 * 3 + cell % 9 / 3;
+}
 
 struct UnitTables {
     CellSet unit[kUnits];  // rows 0-8, columns 9-17, boxes 18-26
@@ -99,10 +111,17 @@ int LowestCell(CellSet s)
 }
 int CountCells(CellSet s)
 {
-    return __builtin_popcountll(static_cast<uint64_t>(s)) + __builtin_popcountll(static_cast<uint64_t>(s >> 64));
+    return __builtin_popcountll(static_cast<uint64_t>(s)) +
+           __builtin_popcountll(static_cast<uint64_t>(s >> 64));
 }
-bool IsSingle(CellSet s) { return (s & (s - 1)) == 0; }
-int LowestDigit(unsigned mask) { return __builtin_ctz(mask); }
+bool IsSingle(CellSet s)
+{
+    return (s & (s - 1)) == 0;
+}
+int LowestDigit(unsigned mask)
+{
+    return __builtin_ctz(mask);
+}
 
 struct SearchState {
     CellSet cand[10];  // cand[d]: the open cells that may take d; index 0 unused
@@ -218,7 +237,8 @@ void EliminateLocked(SearchState& s, const SearchContext& ctx, bool& changed)
                 const CellSet taken = s.cand[d] & kTables.unit[target] & ~kTables.unit[u];
                 if (taken == 0) return;
                 s.cand[d] &= ~taken;
-                for (CellSet x = taken; x != 0; x &= x - 1) NoteChanged(s, d, kTables.unitMaskOf[LowestCell(x)]);
+                for (CellSet x = taken; x != 0; x &= x - 1)
+                    NoteChanged(s, d, kTables.unitMaskOf[LowestCell(x)]);
                 changed = true;
             };
             const int* units = kTables.unitsOf[LowestCell(places)];

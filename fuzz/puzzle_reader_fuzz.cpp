@@ -22,7 +22,8 @@ bool IsBoardValue(int v, bool loadValues)
 bool ReadThroughFile(const uint8_t* data, size_t size, int board[81], int cells[81], bool loadValues)
 {
     static int fd = memfd_create("puzzle", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return false;
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        return false;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     return ReadPuzzleFile(path, board, cells, loadValues);
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (cells[i] < 0 || cells[i] > 9) __builtin_trap();
     }
     if (ReadThroughFile(data, size, fileBoard, fileCells, loadValues) &&
-        (std::memcmp(board, fileBoard, sizeof board) != 0 || std::memcmp(cells, fileCells, sizeof cells) != 0))
+        (std::memcmp(board, fileBoard, sizeof board) != 0 ||
+         std::memcmp(cells, fileCells, sizeof cells) != 0))
         __builtin_trap();
     return 0;
 }

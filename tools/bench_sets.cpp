@@ -39,7 +39,10 @@ long PlainPlacements(const Board& board, long cap)
     return plain.placements;
 }
 
-bool Unique(const Board& board) { return CountSolutions(board.data(), 2) == 1; }
+bool Unique(const Board& board)
+{
+    return CountSolutions(board.data(), 2) == 1;
+}
 
 bool Fits(const Board& g, int cell, int d)
 {
@@ -84,8 +87,10 @@ Board Reduce(const Board& grid, int minGivens, std::mt19937& rng)
         if (givens <= minGivens) break;
         const int keep = puzzle[cell];
         puzzle[cell] = 0;
-        if (Unique(puzzle)) --givens;
-        else puzzle[cell] = keep;
+        if (Unique(puzzle))
+            --givens;
+        else
+            puzzle[cell] = keep;
     }
     return puzzle;
 }
@@ -164,7 +169,8 @@ Board EmptiestRowsFirst(const Board& b)
     };
     int bands[3] = {0, 1, 2};
     std::sort(bands, bands + 3, [&](int x, int y) {
-        return givens(3 * x) + givens(3 * x + 1) + givens(3 * x + 2) < givens(3 * y) + givens(3 * y + 1) + givens(3 * y + 2);
+        return givens(3 * x) + givens(3 * x + 1) + givens(3 * x + 2) <
+               givens(3 * y) + givens(3 * y + 1) + givens(3 * y + 2);
     });
     Board out(81);
     int to = 0;
@@ -245,14 +251,22 @@ int main(int argc, char** argv)
         adversarial.push_back(Line(b));
     }
 
-    const std::string origin = "# Made by nelox-bench-sets (tools/bench_sets.cpp) from a fixed seed; see bench/data/README.md.\n";
+    const std::string origin =
+        "# Made by nelox-bench-sets (tools/bench_sets.cpp) from a fixed seed; see bench/data/README.md.\n";
     bool ok = WriteSet(dir + "/easy.txt", origin + "# Easy: unique puzzles with 36 givens.\n", easy);
-    ok = WriteSet(dir + "/hard.txt", origin +
-                  "# Hard: minimal unique puzzles on which the plain search needs 200 thousand to 5 million placements.\n",
-                  hard) && ok;
-    ok = WriteSet(dir + "/adversarial.txt", origin +
-                  "# Adversarial: no digit for the last cell; a last box without a place for a digit; hard puzzles\n"
-                  "# with their emptiest rows on top; hard puzzles given a wrong digit in the last row.\n",
-                  adversarial) && ok;
+    ok = WriteSet(dir + "/hard.txt",
+                  origin +
+                      "# Hard: minimal unique puzzles on which the plain search needs 200 thousand to 5 "
+                      "million placements.\n",
+                  hard) &&
+         ok;
+    ok =
+        WriteSet(dir + "/adversarial.txt",
+                 origin +
+                     "# Adversarial: no digit for the last cell; a last box without a place for a digit; "
+                     "hard puzzles\n"
+                     "# with their emptiest rows on top; hard puzzles given a wrong digit in the last row.\n",
+                 adversarial) &&
+        ok;
     return ok ? 0 : 1;
 }

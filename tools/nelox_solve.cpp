@@ -44,7 +44,10 @@ std::vector<std::string> SplitLines(const std::string& data)
     return lines;
 }
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f'; }
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
+}
 
 std::string Trim(const std::string& line)
 {
@@ -54,7 +57,10 @@ std::string Trim(const std::string& line)
     return line.substr(begin, end - begin);
 }
 
-bool IsSkipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
+bool IsSkipped(const std::string& trimmed)
+{
+    return trimmed.empty() || trimmed[0] == '#';
+}
 
 // The game's own format writes a bar before every cell; no line of the line format has one.
 bool IsGameFormat(const std::vector<std::string>& lines)
@@ -71,9 +77,12 @@ bool ParseLine(const std::string& t, int cells[81])
     if (t.size() != 81) return false;
     for (int i = 0; i < 81; ++i) {
         const char ch = t[static_cast<size_t>(i)];
-        if (ch == '.' || ch == '0') cells[i] = 0;
-        else if (ch >= '1' && ch <= '9') cells[i] = ch - '0';
-        else return false;
+        if (ch == '.' || ch == '0')
+            cells[i] = 0;
+        else if (ch >= '1' && ch <= '9')
+            cells[i] = ch - '0';
+        else
+            return false;
     }
     return true;
 }
@@ -93,9 +102,10 @@ void PrintResult(CSolver& solver)
 
 int Usage()
 {
-    std::fputs("usage: nelox-solve [FILE]\n"
-               "Solves the puzzles in FILE (or standard input) with the game's solver.\n",
-               stderr);
+    std::fputs(
+        "usage: nelox-solve [FILE]\n"
+        "Solves the puzzles in FILE (or standard input) with the game's solver.\n",
+        stderr);
     return 2;
 }
 
@@ -149,7 +159,8 @@ int main(int argc, char** argv)
         if (!ParseLine(t, solver.cells)) {
             std::fputs("invalid\n", stdout);
             std::fflush(stdout);
-            std::fprintf(stderr, "nelox-solve: %s, line %zu: not a puzzle (81 characters of 1-9, 0 or . expected)\n",
+            std::fprintf(stderr,
+                         "nelox-solve: %s, line %zu: not a puzzle (81 characters of 1-9, 0 or . expected)\n",
                          name, n + 1);
             status = 1;
             continue;

@@ -28,7 +28,8 @@ TEST(CountSolutions, TdokuPuzzlesUpToTwo)
 
 TEST(CountSolutions, Boards)
 {
-    const std::string solved = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+    const std::string solved =
+        "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
     // Four cells in two rows, two columns and two boxes that hold a b / b a can swap:
     // with them open the grid has exactly two completions.
     int grid[81];
@@ -40,7 +41,8 @@ TEST(CountSolutions, Boards)
                 for (int c2 = c1 + 1; c2 < 9 && rect[0] < 0; ++c2)
                     if (c1 / 3 != c2 / 3 && grid[r1 * 9 + c1] == grid[r2 * 9 + c2] &&
                         grid[r1 * 9 + c2] == grid[r2 * 9 + c1]) {
-                        rect[0] = r1 * 9 + c1, rect[1] = r1 * 9 + c2, rect[2] = r2 * 9 + c1, rect[3] = r2 * 9 + c2;
+                        rect[0] = r1 * 9 + c1, rect[1] = r1 * 9 + c2, rect[2] = r2 * 9 + c1,
+                        rect[3] = r2 * 9 + c2;
                     }
     ASSERT_GE(rect[0], 0) << "the fixture grid has no swappable rectangle";
     std::string rectangle = solved;

@@ -24,8 +24,8 @@ protected:
     ToolRun Solve(const std::string& input, bool viaStdin = false)
     {
         const std::string in = Put("in.txt", input), err = PathOf("err.txt");
-        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + (viaStdin ? "< " : "") + "'" + in +
-                                    "' 2> '" + err + "'";
+        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + (viaStdin ? "< " : "") +
+                                    "'" + in + "' 2> '" + err + "'";
         ToolRun run;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -45,8 +45,9 @@ const std::string kNoSolution = std::string(71, '0') + "912345678.";
 
 TEST_F(NeloxSolve, LinesCommentsAndLineEnds)
 {
-    const std::string input = std::string("# a comment\r\n\r\n") + kPuzzle + "  \r\n" + kNoSolution + "\n\t\n" +
-                              std::string(kPuzzle).substr(0, 80) + "\n" + std::string(80, '.') + "x\n" + kPuzzle;
+    const std::string input = std::string("# a comment\r\n\r\n") + kPuzzle + "  \r\n" + kNoSolution +
+                              "\n\t\n" + std::string(kPuzzle).substr(0, 80) + "\n" + std::string(80, '.') +
+                              "x\n" + kPuzzle;
     for (bool viaStdin : {false, true}) {
         const ToolRun run = Solve(input, viaStdin);
         EXPECT_EQ(run.out, std::string(kSolution) + "\nnone\ninvalid\ninvalid\n" + kSolution + "\n");
@@ -57,7 +58,8 @@ TEST_F(NeloxSolve, LinesCommentsAndLineEnds)
     const ToolRun clean = Solve(std::string(kPuzzle) + "\n" + std::string(81, '0') + "\n");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.err, "");
-    EXPECT_EQ(clean.out.substr(82), "123456789456789123789123456214365897365897214897214365531642978642978531978531642\n");
+    EXPECT_EQ(clean.out.substr(82),
+              "123456789456789123789123456214365897365897214897214365531642978642978531978531642\n");
 }
 
 TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)

@@ -26,7 +26,9 @@ struct Boards {
     }
 };
 
-const char kOpenLine[] = "Fehler beim Er\xC3\xB6" "ffnen von ";
+const char kOpenLine[] =
+    "Fehler beim Er\xC3\xB6"
+    "ffnen von ";
 
 class PuzzleRead : public ScratchDir {};
 
@@ -42,7 +44,11 @@ TEST_F(PuzzleRead, ReadingRules)
     };
     const std::string nine = "|1|2|3|4|5|6|7|8|9";
     const Case cases[] = {
-        {"CR LF is one line break", "|*1|2\r\n|*3", true, {{0, 10}, {1, 2}, {9, 30}, {2, kBoardMark}}, {{0, 1}, {1, 0}, {2, 3}}},
+        {"CR LF is one line break",
+         "|*1|2\r\n|*3",
+         true,
+         {{0, 10}, {1, 2}, {9, 30}, {2, kBoardMark}},
+         {{0, 1}, {1, 0}, {2, 3}}},
         {"a lone CR ends a row", "|1\r|2", true, {{0, 1}, {9, 2}, {18, kBoardMark}}, {{0, 0}, {1, 0}}},
         {"CR CR is two line breaks", "|1\r\r|2", true, {{9, kBoardMark}, {18, 2}}, {}},
         {"LF CR is two line breaks", "|1\n\r|2", true, {{9, kBoardMark}, {18, 2}}, {}},
@@ -50,22 +56,42 @@ TEST_F(PuzzleRead, ReadingRules)
         {"a starred 0 is an empty cell", "|*0|*9", true, {{0, 0}, {1, 90}}, {{0, 0}, {1, 9}}},
         {"an entered nine and a given nine", "|9|*9", true, {{0, 9}, {1, 90}}, {{0, 0}, {1, 9}}},
         {"any other character takes a cell", "|1 |x|*2", true, {{0, 1}, {1, 0}, {2, 0}, {3, 20}}, {{3, 2}}},
-        {"without loadValues entered digits become empty", "|1|*2|3", false, {{0, 0}, {1, 20}, {2, 0}}, {{1, 2}}},
+        {"without loadValues entered digits become empty",
+         "|1|*2|3",
+         false,
+         {{0, 0}, {1, 20}, {2, 0}},
+         {{1, 2}}},
         {"NUL bytes are cells of value 0", std::string("|\0|*\0|3", 7), true, {{0, 0}, {1, 0}, {2, 3}}, {}},
         {"a UTF-8 letter is two cells", "\xC3\xB6|4", true, {{0, 0}, {1, 0}, {2, 4}}, {}},
-        {"a short line leaves the solver index running on", "|*1\n|*2", true, {{0, 10}, {9, 20}}, {{0, 1}, {1, 2}}},
-        {"cells past the ninth of a line are dropped", nine + "|*5|6\n|*4", true,
-         {{8, 9}, {9, 40}, {10, kBoardMark}}, {{8, 0}, {9, 4}, {10, 0}}},
-        {"cells after the ninth line break are dropped", std::string(9, '\n') + "|*5|6", true,
-         {{0, kBoardMark}, {80, kBoardMark}}, {{0, 0}, {80, 0}}},
-        {"an empty file changes no board cell", "", true, {{0, kBoardMark}, {80, kBoardMark}}, {{0, 0}, {80, 0}}},
+        {"a short line leaves the solver index running on",
+         "|*1\n|*2",
+         true,
+         {{0, 10}, {9, 20}},
+         {{0, 1}, {1, 2}}},
+        {"cells past the ninth of a line are dropped",
+         nine + "|*5|6\n|*4",
+         true,
+         {{8, 9}, {9, 40}, {10, kBoardMark}},
+         {{8, 0}, {9, 4}, {10, 0}}},
+        {"cells after the ninth line break are dropped",
+         std::string(9, '\n') + "|*5|6",
+         true,
+         {{0, kBoardMark}, {80, kBoardMark}},
+         {{0, 0}, {80, 0}}},
+        {"an empty file changes no board cell",
+         "",
+         true,
+         {{0, kBoardMark}, {80, kBoardMark}},
+         {{0, 0}, {80, 0}}},
     };
     for (const Case& c : cases) {
         Boards fromText, fromFile;
         ParsePuzzleText(c.text.data(), c.text.size(), fromText.board, fromText.cells, c.loadValues);
-        ASSERT_TRUE(ReadPuzzleFile(Put("p.txt", c.text).c_str(), fromFile.board, fromFile.cells, c.loadValues))
+        ASSERT_TRUE(
+            ReadPuzzleFile(Put("p.txt", c.text).c_str(), fromFile.board, fromFile.cells, c.loadValues))
             << c.what;
-        for (auto [index, value] : c.board) EXPECT_EQ(fromFile.board[index], value) << c.what << ": grid " << index;
+        for (auto [index, value] : c.board)
+            EXPECT_EQ(fromFile.board[index], value) << c.what << ": grid " << index;
         for (auto [k, value] : c.cells) EXPECT_EQ(fromFile.cells[k], value) << c.what << ": cells " << k;
         for (int k = 0; k < 81; ++k) {
             EXPECT_NE(fromFile.cells[k], kCellsMark) << c.what << ": cells " << k << " kept the old puzzle";
@@ -80,7 +106,8 @@ TEST_F(PuzzleRead, NineRowsFillGridAndCellsAlike)
     std::string text;
     for (int row = 0; row < 9; ++row) {
         for (int col = 0; col < 9; ++col)
-            text += (row + col) % 3 == 0 ? "|*" + std::to_string(1 + (row * 3 + col) % 9) : "|" + std::to_string(col);
+            text += (row + col) % 3 == 0 ? "|*" + std::to_string(1 + (row * 3 + col) % 9)
+                                         : "|" + std::to_string(col);
         text += "\r\n";
     }
     Boards b;
@@ -127,8 +154,8 @@ TEST_F(PuzzleRead, EndlessAndHugeInputEnds)
 
     // A megabyte of bars before the puzzle: bars are nothing, so the puzzle still reads.
     Boards big;
-    ASSERT_TRUE(ReadPuzzleFile(Put("big.txt", std::string(1 << 20, '|') + "*8|9").c_str(), big.board, big.cells,
-                               true));
+    ASSERT_TRUE(ReadPuzzleFile(Put("big.txt", std::string(1 << 20, '|') + "*8|9").c_str(), big.board,
+                               big.cells, true));
     EXPECT_EQ(big.board[0], 80);
     EXPECT_EQ(big.board[1], 9);
     EXPECT_EQ(big.cells[0], 8);

@@ -14,7 +14,9 @@
 
 namespace {
 
-const char kOpenLine[] = "Fehler beim Er\xC3\xB6" "ffnen von ";
+const char kOpenLine[] =
+    "Fehler beim Er\xC3\xB6"
+    "ffnen von ";
 const char kSaveLine[] = "Fehler beim Speichern von ";
 
 class PuzzleWrite : public ScratchDir {

@@ -50,4 +50,7 @@ protected:
 };
 
 // Permission tests mean nothing to root, who may open anything.
-inline bool RunningAsRoot() { return geteuid() == 0; }
+inline bool RunningAsRoot()
+{
+    return geteuid() == 0;
+}

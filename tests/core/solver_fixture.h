@@ -28,7 +28,8 @@ inline void LoadCells(int cells[81], const std::string& text)
 inline std::string CellsText(const int cells[81])
 {
     std::string text;
-    for (int i = 0; i < 81; ++i) text += cells[i] >= 0 && cells[i] <= 9 ? static_cast<char>('0' + cells[i]) : '?';
+    for (int i = 0; i < 81; ++i)
+        text += cells[i] >= 0 && cells[i] <= 9 ? static_cast<char>('0' + cells[i]) : '?';
     return text;
 }
 

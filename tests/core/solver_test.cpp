@@ -46,8 +46,14 @@ TEST_F(SolverTest, PeerTablesOfTheExampleCellsAndClearedCells)
     };
     const Example examples[] = {
         {0, {1, 2, 3, 4, 5, 6, 7, 8}, {9, 18, 27, 36, 45, 54, 63, 72}, {1, 2, 9, 10, 11, 18, 19, 20}},
-        {40, {36, 37, 38, 39, 41, 42, 43, 44}, {4, 13, 22, 31, 49, 58, 67, 76}, {30, 31, 32, 39, 41, 48, 49, 50}},
-        {80, {72, 73, 74, 75, 76, 77, 78, 79}, {8, 17, 26, 35, 44, 53, 62, 71}, {60, 61, 62, 69, 70, 71, 78, 79}},
+        {40,
+         {36, 37, 38, 39, 41, 42, 43, 44},
+         {4, 13, 22, 31, 49, 58, 67, 76},
+         {30, 31, 32, 39, 41, 48, 49, 50}},
+        {80,
+         {72, 73, 74, 75, 76, 77, 78, 79},
+         {8, 17, 26, 35, 44, 53, 62, 71},
+         {60, 61, 62, 69, 70, 71, 78, 79}},
     };
     for (const Example& e : examples) {
         for (int i = 0; i < 8; ++i) {
@@ -63,7 +69,8 @@ TEST_F(SolverTest, EveryCellsListsNameItsTwentyPeers)
     for (int cell = 0; cell < 81; ++cell) {
         std::set<int> named;
         for (int i = 0; i < 8; ++i) {
-            const int r = solver.rowPeers[cell][i], c = solver.colPeers[cell][i], b = solver.boxPeers[cell][i];
+            const int r = solver.rowPeers[cell][i], c = solver.colPeers[cell][i],
+                      b = solver.boxPeers[cell][i];
             EXPECT_EQ(r / 9, cell / 9);
             EXPECT_EQ(c % 9, cell % 9);
             EXPECT_TRUE(b / 27 == cell / 27 && b % 9 / 3 == cell % 9 / 3);
@@ -89,12 +96,9 @@ TEST_F(SolverTest, IsCandidateLooksAtThePeersOnly)
         bool expected;
     };
     const Case cases[] = {
-        {"row peer holds it", 8, 5, 0, 5, false},
-        {"column peer holds it", 72, 5, 0, 5, false},
-        {"box peer holds it", 20, 5, 0, 5, false},
-        {"the cell itself holds it", 40, 5, 40, 5, true},
-        {"a non-peer holds it", 80, 5, 0, 5, true},
-        {"a peer holds another digit", 1, 4, 0, 5, true},
+        {"row peer holds it", 8, 5, 0, 5, false},           {"column peer holds it", 72, 5, 0, 5, false},
+        {"box peer holds it", 20, 5, 0, 5, false},          {"the cell itself holds it", 40, 5, 40, 5, true},
+        {"a non-peer holds it", 80, 5, 0, 5, true},         {"a peer holds another digit", 1, 4, 0, 5, true},
         {"a peer holds the digit x 10", 1, 50, 0, 5, true},
     };
     for (const Case& c : cases) {
@@ -106,7 +110,8 @@ TEST_F(SolverTest, IsCandidateLooksAtThePeersOnly)
 
 TEST_F(SolverTest, EdgeBoardsGiveThePlainResult)
 {
-    const std::string solved = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+    const std::string solved =
+        "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
     struct Case {
         const char* what;
         std::string board;
@@ -117,9 +122,8 @@ TEST_F(SolverTest, EdgeBoardsGiveThePlainResult)
         {"empty board: smallest of all grids", std::string(81, '.'), 0},
         {"one gap", "." + solved.substr(1), 0},
         {"givens without a solution", "12.......34...." + std::string(66, '.'), 0},
-        {"a column and a box with two 5s are filled around", solved.substr(0, 9) + "5" + solved.substr(10, 44) +
-                                                                 std::string(27, '.'),
-         0},
+        {"a column and a box with two 5s are filled around",
+         solved.substr(0, 9) + "5" + solved.substr(10, 44) + std::string(27, '.'), 0},
         {"two 1s in the last row leave no completion",
          solved.substr(0, 45) + std::string(27, '.') + "1.......1", 0},
         {"empty cells before start stay empty", std::string(81, '.'), 40},
@@ -158,7 +162,8 @@ TEST_F(SolverTest, BoardsThatHangThePlainSearch)
         for (auto [cell, digit] : givens) text[static_cast<size_t>(cell)] = static_cast<char>('0' + digit);
         return text;
     };
-    const std::string hard = "........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3";
+    const std::string hard =
+        "........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3";
     struct Case {
         const char* what;
         std::string board;
@@ -221,8 +226,8 @@ TEST_F(SolverTest, TdokuPuzzlesGiveTheSmallestCompletion)
 TEST_F(SolverTest, RandomBoardsMatchThePlainSearch)
 {
     const char* fixed = std::getenv("NELOX_TEST_SEED");
-    const unsigned seed = fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                           : std::random_device{}();
+    const unsigned seed =
+        fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
     std::cout << "seed " << seed << " (set NELOX_TEST_SEED to repeat)\n";
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
