@@ -151,7 +151,7 @@ private:
 
 // A dialog is the game's main window: DoModal creates it with the template's caption and
 // the fixed client size, sends WM_INITDIALOG, invalidates it (the first WM_PAINT) and
-// dispatches messages until EndDialog; it then hides the window. The window itself is
+// dispatches messages until EndDialog, which hides the window. The window itself is
 // destroyed with the dialog object, after everything the derived class holds (a device
 // drawing into the window) has been released.
 class CDialog : public CWnd {
@@ -163,7 +163,9 @@ public:
     virtual INT_PTR DoModal();
     // Called for WM_INITDIALOG. TRUE.
     virtual BOOL OnInitDialog();
-    // Ends the modal run once the handler in progress returns to the dialog's loop.
+    // Ends the modal run once the handler in progress returns to the dialog's loop. The
+    // window is hidden at once and gets no WM_PAINT any more (its handlers still run to
+    // their end, so the game completes its frame and draws its last one).
     void EndDialog(int result);
     virtual void OnOK();      // EndDialog(IDOK)
     virtual void OnCancel();  // EndDialog(IDCANCEL)
@@ -174,6 +176,7 @@ public:
 
     // An unhandled WM_CLOSE cancels the dialog, unless it has already ended.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);

@@ -66,8 +66,7 @@ INT_PTR CDialog::DoModal()
             WaitMessage();
         }
     }
-    // As a dialog leaves the screen when it ends; the window goes with this object.
-    if (SDL_Window* sdlWindow = SdlWindowOf(window)) SDL_HideWindow(sdlWindow);
+    // EndDialog has hidden the window; it goes with this object.
     return result_;
 }
 
@@ -85,6 +84,19 @@ void CDialog::EndDialog(int result)
 {
     result_ = result;
     ended_ = true;
+    // As in Windows, the dialog leaves the screen at once, though its handlers still run
+    // to their end; a hidden window is not painted, so no paint can start anything anew.
+    if (SDL_Window* window = SdlWindowOf(m_hWnd)) SDL_HideWindow(window);
+    ValidateRect(m_hWnd, nullptr);
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT && ended_) {
+        DefaultPaint();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CDialog::OnOK()

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -66,6 +67,7 @@ public:
     CLoopDlg() : CDialog(kTemplate) {}
     std::function<void(CLoopDlg&)> atInit;
     std::map<int, std::function<void(CLoopDlg&)>> atFrame;  // run at the start of the frame
+    std::function<void(CLoopDlg&)> afterClose;
     bool running = false;
     int frames = 0, nestedPaints = 0, lastFrames = 0, closes = 0, setFocus = 0, killFocus = 0;
 
@@ -100,6 +102,7 @@ protected:
         ++closes;
         running = false;
         EndDialog(IDOK);
+        if (afterClose) afterClose(*this);
         Default();
     }
     LRESULT OnSetFocus(WPARAM, LPARAM) { return ++setFocus, 0; }
@@ -144,6 +147,31 @@ TEST_F(WindowTest, EveryCloseRequestEndsTheLoopAndTheModalRunOnce)
         EXPECT_EQ(dialog.nestedPaints, 0) << c.name;
     }
     EXPECT_EQ(MainWindow(), nullptr) << "the window goes with the dialog object";
+}
+
+TEST_F(WindowTest, AnEndedDialogIsHiddenAndPaintsNoMore)
+{
+    CLoopDlg dialog;
+    bool shownAfterEnd = true;
+    dialog.atFrame[3] = [](CLoopDlg&) { ScriptCloseWindow(); };
+    // The desktop asks for a paint in the same pump that closes the game.
+    dialog.afterClose = [&](CLoopDlg& d) {
+        shownAfterEnd = SDL_GetWindowFlags(SdlWindowOf(d.GetSafeHwnd())) & SDL_WINDOW_SHOWN;
+        PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_EXPOSED);
+        InvalidateRect(d.GetSafeHwnd(), nullptr, FALSE);
+    };
+    Host().headless = false;  // a window that was shown, on the offscreen driver
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    if (driver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(shownAfterEnd);
+    EXPECT_EQ(dialog.lastFrames, 1) << "the loop ran more than once";
+    EXPECT_EQ(dialog.nestedPaints, 0);
 }
 
 TEST_F(WindowTest, AnExposeWhileTheLoopRunsPaintsOnceInsideIt)
