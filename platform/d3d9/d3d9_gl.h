@@ -1,7 +1,7 @@
-// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into its own
-// framebuffer object (the back buffer), which keeps the last presented frame readable for
-// screenshots; a visible window gets it by a blit and a buffer swap. Fixed-function GL of
-// the compatibility profile, state changed only where a draw needs it.
+// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into the
+// window's buffer (or a framebuffer object where the window's cannot serve as the back
+// buffer) and keeps the last presented frame readable for screenshots. Fixed-function GL
+// of the compatibility profile, state changed only where a draw needs it.
 #pragma once
 
 #include <SDL.h>
@@ -59,6 +59,9 @@ protected:
     void ShowFrame() override;
 
 private:
+    bool MakeFramebuffer(bool withDepth);
+    // Where the last presented frame can be read: framebuffer and buffer.
+    void BindFrameForReading();
     void ReleaseGl();
     void ResetGlState();
     void Draw(const FrameCommand& command);
@@ -72,6 +75,10 @@ private:
     const bool depth_;
     bool lost_ = false;
     bool hasFrame_ = false;
+    bool drawToWindow_ = false;  // else into framebuffer_
+    GLenum windowBuffer_ = GL_BACK;
+    // The back buffer when not drawing to the window; else, for a visible window, the
+    // copy of the last frame.
     GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     FramePacer pacer_;
 
@@ -81,6 +88,7 @@ private:
     std::uint64_t appliedStream_ = ~0ull;
     bool appliedTextureOn_ = false;
     bool appliedColorArray_ = false;
+    int appliedEnv_ = -1;  // 0 replace, 1 combine
     bool stateKnown_ = false;
     DrawState appliedStage_;  // stage 0 as last set for a textured draw
     bool stageKnown_ = false;

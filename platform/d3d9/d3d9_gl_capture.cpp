@@ -8,15 +8,27 @@
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_gl.h"
+#include "platform/win/host.h"
 
 namespace d3d9 {
+
+void GlDevice::BindFrameForReading()
+{
+    if (drawToWindow_ && Host().headless) {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(windowBuffer_);
+    } else {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
+}
 
 bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height)
 {
     if (lost_ || !hasFrame_) return false;
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     rgba->resize(row * height_);
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    BindFrameForReading();
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
     // GL's rows run bottom to top.
     std::vector<std::uint8_t> swap(row);
@@ -37,7 +49,7 @@ bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* heigh
 bool GlDevice::ReadPixel(int x, int y, std::uint8_t rgba[4])
 {
     if (lost_ || !hasFrame_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    BindFrameForReading();
     glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     rgba[3] = 255;
     return true;

@@ -187,23 +187,45 @@ void GlDevice::ReleaseGl()
     gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool GlDevice::CreateBackBuffer()
+// A framebuffer object of the back buffer's size: colour, and depth when asked for.
+bool GlDevice::MakeFramebuffer(bool withDepth)
 {
-    while (glGetError() != GL_NO_ERROR) {
-    }
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl_.GenRenderbuffers(1, &colorBuffer_);
     gl_.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
     gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
     gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    if (depth_) {
+    if (withDepth) {
         gl_.GenRenderbuffers(1, &depthBuffer_);
         gl_.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
         gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width_, height_);
         gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     }
-    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+    const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::CreateBackBuffer()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // The window's own buffer is much the faster target for the software renderer, so it
+    // is the back buffer whenever it has the size and the depth bits; a visible window
+    // then copies each frame aside before the swap so it stays readable. Otherwise a
+    // framebuffer object is the back buffer, shown by a scaled copy.
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &drawableW, &drawableH);
+    GLint depthBits = 0;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    drawToWindow_ = drawableW == width_ && drawableH == height_ && (!depth_ || depthBits >= 16);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    windowBuffer_ = static_cast<GLenum>(drawBuffer);
+    const bool needFramebuffer = !drawToWindow_ || !Host().headless;
+    if (needFramebuffer && !MakeFramebuffer(!drawToWindow_ && depth_)) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
     }
@@ -224,6 +246,7 @@ void GlDevice::ResetGlState()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    appliedEnv_ = 1;
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
@@ -287,7 +310,7 @@ void GlDevice::DeleteBuffer(VertexBuffer* b)
 void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
 {
     if (lost_) return;
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawToWindow_ ? 0 : framebuffer_);
     for (std::size_t i = 0; i < count; ++i) {
         const FrameCommand& c = commands[i];
         if (c.kind == FrameCommand::kDraw) {
@@ -419,15 +442,43 @@ void GlDevice::Draw(const FrameCommand& c)
                  c.vertexCount);
 }
 
+namespace {
+
+// Whether stage 0 yields the texel unchanged, colour and alpha, when the diffuse colour is
+// white: then GL's plain replace does it, which the software renderer runs much faster.
+bool PassesTexel(DWORD op, DWORD arg1, DWORD arg2)
+{
+    const bool texture1 = (arg1 & 0xf) == D3DTA_TEXTURE, texture2 = (arg2 & 0xf) == D3DTA_TEXTURE;
+    switch (op) {
+    case D3DTOP_SELECTARG1: return texture1;
+    case D3DTOP_SELECTARG2: return texture2;
+    case D3DTOP_MODULATE: return (texture1 && !texture2) || (texture2 && !texture1);
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void GlDevice::ApplyStage(const DrawState& s)
 {
+    const bool whiteDiffuse = !(s.fvf & D3DFVF_DIFFUSE) && !s.lighting;
+    const int env = whiteDiffuse && PassesTexel(s.colorOp, s.colorArg1, s.colorArg2) &&
+                            PassesTexel(s.alphaOp, s.alphaArg1, s.alphaArg2)
+                        ? 0
+                        : 1;
     const DrawState& a = appliedStage_;
-    const bool all = !stageKnown_;
+    const bool all = !stageKnown_ || env != appliedEnv_;
     stageKnown_ = true;
-    if (all || s.colorOp != a.colorOp || s.colorArg1 != a.colorArg1 || s.colorArg2 != a.colorArg2)
-        Combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, s.colorOp, s.colorArg1, s.colorArg2);
-    if (all || s.alphaOp != a.alphaOp || s.alphaArg1 != a.alphaArg1 || s.alphaArg2 != a.alphaArg2)
-        Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1, s.alphaArg2);
+    if (env != appliedEnv_) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env == 0 ? GL_REPLACE : GL_COMBINE);
+        appliedEnv_ = env;
+    }
+    if (env == 1) {
+        if (all || s.colorOp != a.colorOp || s.colorArg1 != a.colorArg1 || s.colorArg2 != a.colorArg2)
+            Combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, s.colorOp, s.colorArg1, s.colorArg2);
+        if (all || s.alphaOp != a.alphaOp || s.alphaArg1 != a.alphaArg1 || s.alphaArg2 != a.alphaArg2)
+            Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1, s.alphaArg2);
+    }
     if (all || s.textureTransformFlags != a.textureTransformFlags || !SameMatrix(s.texture0, a.texture0)) {
         // With two coordinates Direct3D transforms (u, v, 1): the offset sits in the third
         // row. GL transforms (s, t, 0, 1) by columns.
@@ -448,15 +499,22 @@ void GlDevice::ShowFrame()
     if (lost_) return;
     hasFrame_ = true;
     if (Host().headless) {
-        glFlush();
+        glFlush();  // nobody sees it; it stays in the back buffer for reading
     } else {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         int w = width_, h = height_;
         SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
-        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (drawToWindow_) {
+            // Kept aside before the swap leaves the window's buffer undefined.
+            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+            gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+            gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(sdlWindow_);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     }
     if (Host().paced) pacer_.Wait();
 }
