@@ -322,7 +322,7 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     EXPECT_EQ(bare.status, 0) << bare.err;
     const JsonValue d = Dump("bare.json");
     EXPECT_EQ(d["placedCount"].Int(), 0);
-    EXPECT_EQ(d["music"].text, "none");
+    EXPECT_TRUE(d["running"].boolean);
     EXPECT_NE(bare.out.find("Fehler beim Er\xc3\xb6" "ffnen von " + (lone / "medien/spiele/spiel1.txt").string()),
               std::string::npos)
         << bare.out;

@@ -1,8 +1,10 @@
 // The real window under Xvfb, driven by X events: it starts and draws, a tile click and a
 // right click on a cell place a digit, a key works, and closing the window ends the game.
+// GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -152,7 +154,7 @@ void SendDeleteWindow(Display* x, Window w)
     XFlush(x);
 }
 
-int Run(const std::string& display, const std::vector<std::string>& args)
+int RunToExit(const std::string& display, const std::vector<std::string>& args)
 {
     pid_t pid = Spawn(args, {"DISPLAY=" + display});
     int status = 0;
@@ -194,7 +196,7 @@ protected:
     int Xdo(std::vector<std::string> args)
     {
         args.insert(args.begin(), "xdotool");
-        return Run(display_.Name(), args);
+        return RunToExit(display_.Name(), args);
     }
     void ClickAt(int x, int y, int button)
     {
