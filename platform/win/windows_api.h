@@ -1,6 +1,6 @@
 // The Win32 calls the game makes outside MFC: messages and the pump, cursor, module
 // path, millisecond timer. Messages come from SDL events and from PostMessage, which may
-// be called from any thread.
+// be called from any thread; everything else here belongs to the main thread.
 #pragma once
 
 #include "platform/win/win_types.h"
