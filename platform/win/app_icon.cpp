@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win/sdl_window.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/windows_api.h"
 
 struct HICON__ {
@@ -84,6 +84,6 @@ BOOL DestroyIcon(HICON icon)
 
 void ShowIconOnWindow(HWND window, HICON icon)
 {
-    SDL_Window* sdlWindow = SdlWindowOf(window);
+    SDL_Window* sdlWindow = SdlWindowIfLive(window);
     if (sdlWindow && icon) SDL_SetWindowIcon(sdlWindow, icon->image);
 }

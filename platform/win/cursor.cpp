@@ -1,8 +1,10 @@
 // Where the pointer is: the desktop's pointer against the window's client origin, or the
 // script's position in client pixels (with the client origin as the screen origin).
+#include <SDL.h>
+
 #include "platform/win/host.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/script_state.h"
-#include "platform/win/sdl_window.h"
 #include "platform/win/windows_api.h"
 
 BOOL GetCursorPos(POINT* point)
@@ -22,7 +24,7 @@ BOOL ScreenToClient(HWND window, POINT* point)
 {
     if (!point) return FALSE;
     if (Host().scripted) return TRUE;
-    SDL_Window* sdlWindow = SdlWindowOf(window);
+    SDL_Window* sdlWindow = SdlWindowIfLive(window);
     if (!sdlWindow) return FALSE;
     int left = 0, top = 0;
     SDL_GetWindowPosition(sdlWindow, &left, &top);

@@ -5,6 +5,11 @@
 #include "platform/win/win_types.h"
 
 class CWnd;
+struct SDL_Window;
+
+// The SDL window behind a handle, only for the live main window: any other handle (gone,
+// or never made here) has none, and is never looked into.
+SDL_Window* SdlWindowIfLive(HWND window);
 
 // Window objects by handle (CWnd::Attach and Detach keep this up to date).
 void RegisterWindowObject(HWND window, CWnd* object);
