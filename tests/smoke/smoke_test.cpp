@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -94,12 +95,16 @@ public:
     const std::string& Name() const { return name_; }
     Display* X() const { return display_; }
 
-    // The screen's pixel at (x, y) as RGB, read from Xvfb's XWD frame buffer file.
+    // Takes a copy of the screen from Xvfb's XWD frame buffer file; Pixel reads from it.
+    void Snapshot()
+    {
+        std::ifstream in(fbDir_ / "Xvfb_screen0", std::ios::binary);
+        data_.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The snapshot's pixel at (x, y) as RGB.
     bool Pixel(int x, int y, uint8_t rgb[3]) const
     {
-        const auto path = fbDir_ / "Xvfb_screen0";
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<char>& data = data_;
         if (data.size() < 100) return false;
         auto be32 = [&](size_t at) {
             const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
@@ -117,6 +122,7 @@ public:
 
 private:
     std::filesystem::path fbDir_;
+    std::vector<char> data_;
     pid_t pid_ = -1;
     std::string name_;
     Display* display_ = nullptr;
@@ -206,16 +212,17 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     void Focus() { ASSERT_EQ(Xdo({"windowfocus", "--sync", windowId_}), 0); }
-    // Mean darkness of the stone area of a board cell: a stone with a digit is darker than
-    // the empty playfield behind it.
+    // Dark pixels in the stone area of a board cell, on a fresh snapshot of the screen: a
+    // stone's digit is dark ink on the light playfield.
     int CellInk(int row, int col)
     {
+        display_.Snapshot();
         int dark = 0;
         for (int dy = 14; dy < 42; dy += 2)
             for (int dx = 14; dx < 42; dx += 2) {
                 uint8_t rgb[3];
                 if (!display_.Pixel(originX_ + 86 + 55 * col + dx, originY_ + 32 + 56 * row + dy, rgb)) return -1;
-                if (rgb[0] + rgb[1] + rgb[2] < 200) ++dark;
+                if (std::min({rgb[0], rgb[1], rgb[2]}) < 110) ++dark;  // black or red ink
             }
         return dark;
     }
@@ -241,12 +248,13 @@ TEST_F(SmokeTest, StartsDrawsPlacesDigitsAndCloses)
 {
     Focus();
     // The screen shows the scene: the board area is not one flat colour.
+    display_.Snapshot();
     uint8_t a[3], b[3];
     ASSERT_TRUE(display_.Pixel(originX_ + 100, originY_ + 40, a));
     ASSERT_TRUE(display_.Pixel(originX_ + 20, originY_ + 25, b));
     EXPECT_NE(std::memcmp(a, b, 3), 0);
 
-    // Pick an empty cell: the one with least ink in the top rows.
+    // Pick an empty cell: the one with least ink.
     int row = -1, col = -1, least = 1 << 30;
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c) {
