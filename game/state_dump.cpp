@@ -18,7 +18,7 @@ public:
     void Key(const char* key)
     {
         Separator();
-        String(key);
+        Quoted(key);
         out_ += ':';
         pendingValue_ = true;
     }
@@ -47,6 +47,10 @@ public:
     void String(std::string_view text)
     {
         Separator();
+        Quoted(text);
+    }
+    void Quoted(std::string_view text)
+    {
         out_ += '"';
         for (unsigned char c : text) {
             switch (c) {
