@@ -499,7 +499,9 @@ void GlDevice::ShowFrame()
     if (lost_) return;
     hasFrame_ = true;
     if (Host().headless) {
-        glFlush();  // nobody sees it; it stays in the back buffer for reading
+        // Nobody sees it, and it stays in the back buffer for reading. No flush: forcing
+        // each frame out on its own costs the software renderer more than drawing it;
+        // reading a pixel back waits for the frame anyway.
     } else {
         int w = width_, h = height_;
         SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
