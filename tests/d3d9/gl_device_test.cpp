@@ -240,6 +240,51 @@ TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
     vb->Unlock();
 }
 
+TEST(GlDeviceOwnSize, BackBufferOfItsOwnSizeIsDrawnAndRead)
+{
+    Host().headless = true;
+    Host().paced = false;
+    HWND window = CreateMainWindow("gl own size test", kW, kH);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p;
+    std::memset(&p, 0, sizeof p);
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 64;  // not the client area: drawn apart from the window
+    p.BackBufferHeight = 32;
+    p.EnableAutoDepthStencil = TRUE;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &p, &device), S_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const Vertex left[3] = {{-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 0}, {-1, -1, 0.5f, 0, 0}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof left, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, left, sizeof left);
+    vb->Unlock();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    device->BeginScene();
+    device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+    device->SetFVF(D3DFVF_XYZ);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+
+    std::vector<std::uint8_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadLastFrame(&frame, &w, &h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ((Rgb{frame[0], frame[1], frame[2]}), kWhite) << "top-left, inside the triangle";
+    const std::size_t last = (static_cast<std::size_t>(h) * w - 1) * 4;
+    EXPECT_EQ((Rgb{frame[last], frame[last + 1], frame[last + 2]}), (Rgb{0, 0, 255})) << "cleared blue";
+    vb->Release();
+    device->Release();
+    d3d->Release();
+    DestroyMainWindow(window);
+}
+
 TEST(GlDeviceWithoutWindow, CreateDeviceFails)
 {
     Host().headless = true;
