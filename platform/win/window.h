@@ -1,6 +1,7 @@
 // The main window: a real SDL window that is not resizable, with the client area the
-// game's click ranges were made for; hidden when the host is headless. The window carries
-// an OpenGL-capable surface; the d3d9 stand-in creates its context on it.
+// game's click ranges were made for; hidden when the host is headless (SDL's offscreen
+// driver, needing no display). The window owns an OpenGL context (compatibility profile,
+// 16-bit depth) that the d3d9 stand-in draws with; see sdl_window.h.
 #pragma once
 
 #include "platform/win/win_types.h"
