@@ -20,7 +20,14 @@ void (*windowGoneHook)(HWND) = nullptr;
 
 bool StartVideo(const char* driver)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Started for the other kind of run (a test switching between headless and not):
+        // with no window open, start again with the driver this run needs.
+        const char* current = SDL_GetCurrentVideoDriver();
+        const bool offscreen = current && SDL_strcmp(current, "offscreen") == 0;
+        if (offscreen == (driver != nullptr)) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     else
