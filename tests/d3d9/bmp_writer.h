@@ -1,13 +1,42 @@
 // Writes tiny .bmp files for the texture tests: 24-bit, or 32-bit with an alpha byte,
-// from rows of 0xAARRGGBB given top to bottom.
+// from rows of 0xAARRGGBB given top to bottom; and a scratch directory of this process
+// for them, so tests running side by side never read each other's half-written files.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace testbmp {
+
+// A path in this process's own scratch directory; the files and the directory are removed
+// when the process ends.
+inline std::string ScratchPath(const std::string& name)
+{
+    struct Scratch {
+        std::string dir;
+        std::vector<std::string> files;
+        Scratch()
+        {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/nelox_test_XXXXXX";
+            if (mkdtemp(pattern.data())) dir = pattern;
+        }
+        ~Scratch()
+        {
+            for (const std::string& f : files) std::remove(f.c_str());
+            if (!dir.empty()) rmdir(dir.c_str());
+        }
+    };
+    static Scratch scratch;
+    const std::string path = scratch.dir + "/" + name;
+    scratch.files.push_back(path);
+    return path;
+}
 
 inline void Put16(std::vector<std::uint8_t>& out, unsigned v)
 {

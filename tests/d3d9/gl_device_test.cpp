@@ -76,7 +76,7 @@ protected:
     }
     IDirect3DTexture9* Texture(const char* name, int w, int h, const std::vector<std::uint32_t>& argb)
     {
-        const std::string path = ::testing::TempDir() + "/" + name;
+        const std::string path = testbmp::ScratchPath(name);
         EXPECT_TRUE(testbmp::Write(path, w, h, argb));
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
@@ -181,7 +181,7 @@ TEST_F(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
 
 TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
 {
-    const std::string path = ::testing::TempDir() + "/shot.png";
+    const std::string path = testbmp::ScratchPath("shot.png");
     std::remove(path.c_str());
     EXPECT_FALSE(SaveLastFramePng(path.c_str())) << "nothing presented yet";
     // Left half green, right half black.
@@ -212,7 +212,7 @@ TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
 
-    EXPECT_FALSE(SaveLastFramePng((::testing::TempDir() + "/no/such/dir/shot.png").c_str()));
+    EXPECT_FALSE(SaveLastFramePng(testbmp::ScratchPath("no/such/dir/shot.png").c_str()));
 }
 
 TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)

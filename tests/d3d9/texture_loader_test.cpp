@@ -25,7 +25,7 @@ protected:
         std::memset(&p, 0, sizeof p);
         p.Windowed = TRUE;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
-        dir = ::testing::TempDir();
+        dir = testbmp::ScratchPath("");  // the directory itself
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ TEST_F(TextureLoader, KeyedTexelsBecomeTransparentBlackAtTheFilesSize)
 {
     for (int bits : {24, 32}) {
         SCOPED_TRACE(bits);
-        const std::string path = dir + "/pattern" + std::to_string(bits) + ".bmp";
+        const std::string path = testbmp::ScratchPath("pattern" + std::to_string(bits) + ".bmp");
         ASSERT_TRUE(testbmp::Write(path, 3, 2, kPattern, bits));
         IDirect3DTexture9* t = nullptr;
         ASSERT_EQ(Load(path, &t), S_OK);
@@ -79,7 +79,7 @@ TEST_F(TextureLoader, KeyedTexelsBecomeTransparentBlackAtTheFilesSize)
 
 TEST_F(TextureLoader, KeyZeroKeysNothing)
 {
-    const std::string path = dir + "/nokey.bmp";
+    const std::string path = testbmp::ScratchPath("nokey.bmp");
     ASSERT_TRUE(testbmp::Write(path, 3, 2, kPattern));
     IDirect3DTexture9* t = nullptr;
     ASSERT_EQ(Load(path, &t, 0), S_OK);
@@ -89,16 +89,16 @@ TEST_F(TextureLoader, KeyZeroKeysNothing)
 
 TEST_F(TextureLoader, MissingOrBrokenFilesGiveNoTexture)
 {
-    const std::string truncated = dir + "/truncated.bmp";
+    const std::string truncated = testbmp::ScratchPath("truncated.bmp");
     std::vector<std::uint8_t> bytes = testbmp::Encode(8, 8, std::vector<std::uint32_t>(64, 0xFF808080), 24);
     bytes.resize(60);
     ASSERT_TRUE(testbmp::WriteFile(truncated, bytes));
-    const std::string text = dir + "/text.bmp";
+    const std::string text = testbmp::ScratchPath("text.bmp");
     ASSERT_TRUE(testbmp::WriteFile(text, {'h', 'e', 'l', 'l', 'o'}));
-    const std::string empty = dir + "/empty.bmp";
+    const std::string empty = testbmp::ScratchPath("empty.bmp");
     ASSERT_TRUE(testbmp::WriteFile(empty, {}));
 
-    for (const std::string& path : {dir + "/missing.bmp", truncated, text, empty, dir}) {
+    for (const std::string& path : {testbmp::ScratchPath("missing.bmp"), truncated, text, empty, dir}) {
         IDirect3DTexture9* t = reinterpret_cast<IDirect3DTexture9*>(1);
         EXPECT_LT(Load(path, &t), 0) << path;
         EXPECT_EQ(t, nullptr) << path;

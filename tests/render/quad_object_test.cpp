@@ -26,8 +26,8 @@ protected:
         p.Windowed = TRUE;
         p.EnableAutoDepthStencil = TRUE;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
-        bitmapA = ::testing::TempDir() + "/quad_a.bmp";
-        bitmapB = ::testing::TempDir() + "/quad_b.bmp";
+        bitmapA = testbmp::ScratchPath("quad_a.bmp");
+        bitmapB = testbmp::ScratchPath("quad_b.bmp");
         ASSERT_TRUE(testbmp::WriteSolid(bitmapA, 4, 4, 0xFFFF0000));
         ASSERT_TRUE(testbmp::WriteSolid(bitmapB, 2, 2, 0xFF00FF00));
         ClearRecordedCalls();
@@ -202,7 +202,7 @@ TEST_F(QuadObject, FailedLoadLeavesTheObjectUntextured)
     Class_3D_Object o;
     Build(o);
     o.LoadTexture(bitmapA.c_str());
-    o.LoadTexture((::testing::TempDir() + "/no_such.bmp").c_str());
+    o.LoadTexture(testbmp::ScratchPath("no_such.bmp").c_str());
     EXPECT_EQ(o.texture, nullptr);
     EXPECT_EQ(LiveDirect3DObjects(), live + 3) << "Direct3D, device, buffer: the first texture went";
     EXPECT_EQ(RenderCalls(o)[1], "SetTexture(0, null)") << "still drawn, plain";

@@ -35,9 +35,8 @@ protected:
         render = std::make_unique<CRenderDevice>();
         ASSERT_TRUE(render->InitDevice(&window));
         render->SetupCamera();
-        dir = ::testing::TempDir();
-        ASSERT_TRUE(testbmp::WriteSolid(dir + "/red.bmp", 8, 8, 0xFFFF0000));
-        ASSERT_TRUE(testbmp::WriteSolid(dir + "/green.bmp", 8, 8, 0xFF00FF00));
+        ASSERT_TRUE(testbmp::WriteSolid(testbmp::ScratchPath("red.bmp"), 8, 8, 0xFFFF0000));
+        ASSERT_TRUE(testbmp::WriteSolid(testbmp::ScratchPath("green.bmp"), 8, 8, 0xFF00FF00));
     }
     void TearDown() override
     {
@@ -51,7 +50,7 @@ protected:
         objects.push_back(std::make_unique<Class_3D_Object>());
         Class_3D_Object& o = *objects.back();
         EXPECT_TRUE(o.BuildQuad(render->device, kQuadPositionTemplate, kQuadTexCoordTemplate, tileQuad));
-        if (!bitmap.empty()) o.LoadTexture((dir + "/" + bitmap).c_str());
+        if (!bitmap.empty()) o.LoadTexture((testbmp::ScratchPath(bitmap)).c_str());
         D3DXMATRIX m;
         D3DXMatrixMultiply(&o.scaling, &o.scaling, D3DXMatrixScaling(&m, w / 0.56f, h, 0.0f));
         D3DXMatrixMultiply(&o.translation, &o.translation, D3DXMatrixTranslation(&m, x, y, 0.0f));
@@ -75,7 +74,6 @@ protected:
     CWnd window;
     std::unique_ptr<CRenderDevice> render;
     std::vector<std::unique_ptr<Class_3D_Object>> objects;
-    std::string dir;
 };
 
 TEST_F(RenderPixels, WorldPointsLandWhereTheCameraPutsThem)
@@ -105,7 +103,7 @@ TEST_F(RenderPixels, WorldPointsLandWhereTheCameraPutsThem)
 TEST_F(RenderPixels, KeyedTexelsShowWhatIsBehindOnlyWhenBlended)
 {
     // Left half key blue, right half green.
-    ASSERT_TRUE(testbmp::Write(dir + "/keyed.bmp", 2, 1, {0xFF0000FF, 0xFF00FF00}));
+    ASSERT_TRUE(testbmp::Write(testbmp::ScratchPath("keyed.bmp"), 2, 1, {0xFF0000FF, 0xFF00FF00}));
     for (bool blend : {true, false}) {
         objects.clear();
         Class_3D_Object& back = Quad(-1.0f, 1.0f, 2.0f, 2.0f, "red.bmp");
@@ -121,7 +119,7 @@ TEST_F(RenderPixels, KeyedTexelsShowWhatIsBehindOnlyWhenBlended)
 TEST_F(RenderPixels, BlendingEndsWithTheBlendedObject)
 {
     // Half-transparent texels would show the red behind if blending stayed on.
-    ASSERT_TRUE(testbmp::Write(dir + "/half.bmp", 1, 1, {0x8000FF00}, 32));
+    ASSERT_TRUE(testbmp::Write(testbmp::ScratchPath("half.bmp"), 1, 1, {0x8000FF00}, 32));
     Class_3D_Object& back = Quad(-1.0f, 1.0f, 2.0f, 2.0f, "red.bmp");
     Class_3D_Object& blended = Quad(-1.0f, 1.0f, 0.5f, 0.5f, "green.bmp");
     blended.alphaBlend = true;
