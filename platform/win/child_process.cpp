@@ -20,6 +20,7 @@ extern char** environ;
 namespace {
 
 constexpr int kIdleMs = 10;
+constexpr size_t kErrorLimit = 16 * 1024;
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -65,16 +66,23 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
 {
     ChildResult result;
     if (args.empty()) return result;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
         std::fprintf(stderr, "nelox: no pipe for %s: %s\n", args[0].c_str(), std::strerror(errno));
+        return result;
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "nelox: no pipe for %s: %s\n", args[0].c_str(), std::strerror(errno));
+        close(out[0]);
+        close(out[1]);
         return result;
     }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     // The child starts with no blocked signals and default handlers, whatever ours are.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -93,29 +101,42 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
     const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(pipeFds[1]);
+    close(out[1]);
+    close(err[1]);
     if (spawned != 0) {
         std::fprintf(stderr, "nelox: cannot start %s: %s\n", args[0].c_str(), std::strerror(spawned));
-        close(pipeFds[0]);
+        close(out[0]);
+        close(err[0]);
         return result;
     }
     result.started = true;
 
-    for (;;) {
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        const int ready = poll(&readable, 1, kIdleMs);
+    // Both pipes are read until both end, so the child never blocks on a full one.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.output, &result.errors};
+    int open = 2;
+    while (open > 0) {
+        const int ready = poll(fds, 2, kIdleMs);
         if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
+        for (int i = 0; ready > 0 && i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char chunk[4096];
-            const ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
-            if (got > 0)
-                result.output.append(chunk, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR)
-                break;  // end of output
+            const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                // A desktop dialog can be chatty on standard error; what it says is only
+                // shown when it fails, and its first lines are what tells why.
+                if (i == 0 || sinks[i]->size() < kErrorLimit)
+                    sinks[i]->append(chunk, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
         }
         if (idle) idle();
     }
-    close(pipeFds[0]);
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
     result.exitStatus = WaitForChild(pid, idle);
     return result;
 }

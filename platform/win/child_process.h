@@ -15,8 +15,9 @@ struct ChildResult {
     bool started = false;  // false: could not be started (error on standard error)
     int exitStatus = -1;   // the exit code; -1 when it ended by a signal
     std::string output;    // everything it wrote to standard output
+    std::string errors;    // the start of what it wrote to standard error
 };
 
 // args[0] is the path of the program to run (no search). idle runs about every 10 ms
-// until the child has ended; standard input is /dev/null, standard error is ours.
+// until the child has ended; standard input is /dev/null.
 ChildResult RunChildProcess(const std::vector<std::string>& args, const std::function<void()>& idle);

@@ -56,8 +56,8 @@ std::optional<std::string> AskDesktop(const FileDialogRequest& request)
     // Both programs end with 1 when the player cancels; anything else but 0 is a failure.
     if (result.exitStatus != 0) {
         if (result.exitStatus != 1)
-            std::fprintf(stderr, "nelox: the file dialog %s ended with status %d\n", programPath.c_str(),
-                         result.exitStatus);
+            std::fprintf(stderr, "nelox: the file dialog %s ended with status %d\n%s", programPath.c_str(),
+                         result.exitStatus, result.errors.c_str());
         return std::nullopt;
     }
     std::string path = result.output;

@@ -22,11 +22,13 @@ namespace {
 
 const char* const kGameFilter = "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
-// The fake records its arguments (zero-separated) in argv, waits for the file handled when
-// the file wait exists, prints the file answer and exits with the number in status.
+// The fake records its arguments (zero-separated) in argv, chatters on standard error as
+// GTK does, waits for the file handled when the file wait exists, prints the file answer
+// and exits with the number in status.
 const char* const kFakeProgram = R"SH(#!/bin/sh
 d='@DIR@'
 for a in "$0" "$@"; do printf '%s\000' "$a"; done > "$d/argv"
+echo "Gtk-WARNING: chatter" >&2
 if [ -e "$d/wait" ]; then
   n=0
   while [ ! -e "$d/handled" ]; do
@@ -167,24 +169,32 @@ TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionInBothModes)
     }
 }
 
-TEST_F(FileDialogTest, CancelAndFailureGiveIdCancelAndAnEmptyPath)
+// Only a dialog that fails has its say on standard error (with what it said itself); a
+// cancel, an empty answer or a chosen file leave the player's terminal alone.
+TEST_F(FileDialogTest, CancelAndFailureGiveIdCancelAndOnlyFailuresAreReported)
 {
     InstallFake("zenity");
     struct Case {
         const char* status;
         const char* answer;
-        bool reported;  // on standard error
+        INT_PTR result;
+        bool reported;
     };
-    const Case cases[] = {
-        {"1", "", false}, {"0", "", false}, {"0", "\n", false}, {"5", "/tmp/x.txt\n", true}};
+    const Case cases[] = {{"1", "", IDCANCEL, false},
+                          {"0", "", IDCANCEL, false},
+                          {"0", "\n", IDCANCEL, false},
+                          {"5", "/tmp/x.txt\n", IDCANCEL, true},
+                          {"0", "/tmp/x.txt\n", IDOK, false}};
     for (const Case& c : cases) {
         WriteFile(dir_ + "/status", c.status);
         WriteFile(dir_ + "/answer", c.answer);
         testing::internal::CaptureStderr();
         CString path = "stale";
-        EXPECT_EQ(Ask(true, &path), IDCANCEL) << c.status;
-        EXPECT_TRUE(path.IsEmpty()) << c.status;
-        EXPECT_EQ(!testing::internal::GetCapturedStderr().empty(), c.reported) << c.status;
+        EXPECT_EQ(Ask(true, &path), c.result) << c.status;
+        EXPECT_EQ(path.IsEmpty(), c.result == IDCANCEL) << c.status;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.find("status 5") != std::string::npos, c.reported) << printed;
+        EXPECT_EQ(printed.find("chatter") != std::string::npos, c.reported) << printed;
     }
 }
 
