@@ -174,7 +174,9 @@ TEST_F(GameTest, FlipShowsAndHidesTheSolution)
     const std::vector<int> solution = shown["solutionGrid"].Ints();
     EXPECT_TRUE(IsValidSolution(solution));
     for (int i = 0; i < 81; ++i) {
-        if (start[i]) EXPECT_EQ(solution[i], start[i]) << "a given changed in cell " << i;
+        if (start[i]) {
+            EXPECT_EQ(solution[i], start[i]) << "a given changed in cell " << i;
+        }
         EXPECT_EQ(shown["grid"][i].Int(), 0);
         // The new stones turned back flat: a full turn less a hair.
         const double angle = shown["stones"][i]["angle"].number;
