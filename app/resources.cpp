@@ -8,6 +8,7 @@ namespace {
 
 const bool kTemplatesRegistered = [] {
     CDialog::SetTemplateCaption(IDD_NELOX_DIALOG, "Nelox");
+    AfxRegisterString(AFX_IDS_APP_TITLE, "Nelox");
     return true;
 }();
 
