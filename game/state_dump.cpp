@@ -238,6 +238,10 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
     }
     json.Key("volume");
     json.Int(volume);
+    json.Key("framesDrawn");
+    json.Int(FramesDrawn());
+    json.Key("framesSkipped");
+    json.Int(FramesSkipped());
     json.Close('}');
     return json.Take();
 }

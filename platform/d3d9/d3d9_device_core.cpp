@@ -1,14 +1,18 @@
 // DeviceCore: the IDirect3DDevice9 calls both backends share. Each call checks its
 // arguments, updates the Direct3D state or records a frame command, and, on the
 // recording backend, logs itself. Drawing happens at Present (or earlier, when a pending
-// draw's resource is about to change), so a whole frame is known before it is drawn.
+// draw's resource is about to change), so a whole frame is known before it is drawn, and
+// one that records what the last drawn frame did is not drawn again.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "platform/d3d9/d3d9_frame_compare.h"
 #include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/win/host.h"
 
 namespace d3d9 {
 
@@ -84,6 +88,9 @@ struct Name {
             std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
     }
 };
+
+long long framesDrawn = 0;
+long long framesSkipped = 0;
 
 D3DMATRIX Identity()
 {
@@ -255,6 +262,10 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
                               (static_cast<std::uint64_t>(StartVertex) + vertices - 1) * state_.streamStride + size;
     if (end > vb->bytes.size()) return D3DERR_INVALIDCALL;
 
+    // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
+    // out, it neither costs drawing nor makes an unchanged screen count as changed.
+    if (OutsideView(state_, *vb, StartVertex, vertices)) return S_OK;
+
     FrameCommand c{};
     c.kind = FrameCommand::kDraw;
     c.state = state_;
@@ -305,11 +316,22 @@ HRESULT DeviceCore::EndScene()
 HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     Log("Present()");
+    // A frame partly drawn already (a resource changed under a pending draw) must be
+    // finished; one that records what the last drawn frame did shows nothing new.
+    const bool skip = Host().frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw() && SameFrame(frame_, lastFrame_);
+    if (skip) {
+        ++framesSkipped;
+        SkipFrame();
+        frame_.clear();
+        return S_OK;
+    }
     ExecutePending();
     ShowFrame();
+    ++framesDrawn;
     std::swap(frame_, lastFrame_);
     frame_.clear();
     executed_ = 0;
+    drawnOnce_ = true;
     return S_OK;
 }
 
@@ -388,3 +410,6 @@ void DeviceCore::Forget(VertexBuffer* b)
 }
 
 }  // namespace d3d9
+
+long long FramesDrawn() { return d3d9::framesDrawn; }
+long long FramesSkipped() { return d3d9::framesSkipped; }

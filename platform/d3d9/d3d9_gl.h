@@ -57,6 +57,8 @@ protected:
     void DeleteBuffer(VertexBuffer* buffer) override;
     void Execute(const FrameCommand* commands, std::size_t count) override;
     void ShowFrame() override;
+    bool MustDraw() override;
+    void SkipFrame() override;
 
 private:
     bool MakeFramebuffer(bool withDepth);
@@ -81,6 +83,7 @@ private:
     // copy of the last frame.
     GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     FramePacer pacer_;
+    unsigned spoiledSeen_ = 0;  // WindowSpoiledCount() when the last frame was drawn
 
     // What GL has now, so a draw changes only what differs.
     DrawState applied_;

@@ -494,10 +494,19 @@ void GlDevice::ApplyStage(const DrawState& s)
     appliedStage_ = s;
 }
 
+bool GlDevice::MustDraw() { return !hasFrame_ || WindowSpoiledCount() != spoiledSeen_; }
+
+void GlDevice::SkipFrame()
+{
+    // The window keeps showing the last drawn frame; only the pace goes on.
+    if (!lost_ && Host().paced) pacer_.Wait();
+}
+
 void GlDevice::ShowFrame()
 {
     if (lost_) return;
     hasFrame_ = true;
+    spoiledSeen_ = WindowSpoiledCount();
     if (Host().headless) {
         // Nobody sees it, and it stays in the back buffer for reading. No flush: forcing
         // each frame out on its own costs the software renderer more than drawing it;

@@ -170,7 +170,7 @@ public:
     void Forget(Texture* texture);
     void Forget(VertexBuffer* buffer);
 
-    // The frame being recorded and the last one presented.
+    // The frame being recorded and the last one really drawn (a skipped frame equalled it).
     const std::vector<FrameCommand>& PendingFrame() const { return frame_; }
     const std::vector<FrameCommand>& LastFrame() const { return lastFrame_; }
 
@@ -187,6 +187,11 @@ protected:
     virtual void DeleteBuffer(VertexBuffer*) {}
     virtual void Execute(const FrameCommand* commands, std::size_t count) { (void)commands, (void)count; }
     virtual void ShowFrame() {}
+    // True when the window may no longer show the last drawn frame (exposed, moved, a new
+    // back buffer), so the next frame must be drawn even if it records the same.
+    virtual bool MustDraw() { return false; }
+    // Present of a frame that equals the last drawn one: nothing to draw or swap.
+    virtual void SkipFrame() {}
 
 private:
     void ExecutePending();
@@ -199,6 +204,7 @@ private:
     std::vector<FrameCommand> frame_;
     std::vector<FrameCommand> lastFrame_;
     std::size_t executed_ = 0;  // commands of frame_ already handed to Execute
+    bool drawnOnce_ = false;    // lastFrame_ holds a drawn frame
     Texture* textures_ = nullptr;
     VertexBuffer* buffers_ = nullptr;
 };

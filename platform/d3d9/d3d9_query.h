@@ -18,6 +18,11 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 // The bytes the buffer holds (what was written through its last Lock); null for null.
 const std::uint8_t* VertexBufferBytes(IDirect3DVertexBuffer9* buffer, UINT* length);
 
+// Presents since start-up, of every device: frames drawn, and frames skipped because they
+// recorded exactly what the last drawn frame did (Host().frameSkip).
+long long FramesDrawn();
+long long FramesSkipped();
+
 // Direct3D objects (Direct3D, devices, vertex buffers, textures) alive right now, so a test
 // can tell that everything handed out was released.
 int LiveDirect3DObjects();

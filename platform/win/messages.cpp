@@ -125,7 +125,14 @@ void Translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
+            MarkWindowSpoiled();
             InvalidateRect(main, nullptr, FALSE);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            MarkWindowSpoiled();
             break;
         // In scripted runs the script owns the focus; the desktop's focus changes are not news.
         case SDL_WINDOWEVENT_FOCUS_GAINED:

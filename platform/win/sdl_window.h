@@ -13,6 +13,11 @@ SDL_Window* SdlWindowOf(HWND window);
 SDL_GLContext SdlGlContextOf(HWND window);
 // The handle of the window with this SDL window id, or null.
 HWND WindowOfSdlId(Uint32 windowId);
+// Something outside the program may have spoiled what the window shows (exposed, shown,
+// restored, moved to another output, resized): the count goes up, and whoever draws into
+// the window draws its next frame in full instead of trusting what is there.
+void MarkWindowSpoiled();
+unsigned WindowSpoiledCount();
 // Called by DestroyMainWindow while the window and its context still exist, so whoever
 // drew into it can let go of its OpenGL objects. One hook; null removes it.
 void SetWindowGoneHook(void (*hook)(HWND window));

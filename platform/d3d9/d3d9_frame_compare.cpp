@@ -1,0 +1,85 @@
+// Comparing recorded frames field by field, and the clip-volume test of a draw.
+#include "platform/d3d9/d3d9_frame_compare.h"
+
+#include <cstring>
+
+namespace d3d9 {
+
+namespace {
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX p;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return p;
+}
+
+// Everything a draw depends on except the pointers, which may name another object at the
+// same address by the next frame.
+bool SameState(const DrawState& a, const DrawState& b)
+{
+    return SameMatrix(a.world, b.world) && SameMatrix(a.view, b.view) && SameMatrix(a.projection, b.projection) &&
+           SameMatrix(a.texture0, b.texture0) && a.zEnable == b.zEnable && a.zWrite == b.zWrite &&
+           a.zFunc == b.zFunc && a.cullMode == b.cullMode && a.lighting == b.lighting &&
+           a.alphaBlend == b.alphaBlend && a.srcBlend == b.srcBlend && a.destBlend == b.destBlend &&
+           a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 &&
+           a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2 &&
+           a.textureTransformFlags == b.textureTransformFlags && a.fvf == b.fvf && a.streamOffset == b.streamOffset &&
+           a.streamStride == b.streamStride;
+}
+
+bool SameCommand(const FrameCommand& a, const FrameCommand& b)
+{
+    if (a.kind != b.kind) return false;
+    if (a.kind == FrameCommand::kClear) {
+        // The depth value is compared bit for bit as well: a clear to -0 is no clear to 0.
+        return a.clearFlags == b.clearFlags && a.clearColor == b.clearColor &&
+               std::memcmp(&a.clearZ, &b.clearZ, sizeof a.clearZ) == 0;
+    }
+    return a.textureSerial == b.textureSerial && a.streamSerial == b.streamSerial &&
+           a.streamVersion == b.streamVersion && a.primitive == b.primitive && a.startVertex == b.startVertex &&
+           a.vertexCount == b.vertexCount && SameState(a.state, b.state);
+}
+
+}  // namespace
+
+bool OutsideView(const DrawState& s, const VertexBuffer& buffer, UINT startVertex, UINT vertexCount)
+{
+    // Row vectors: a point goes through world, then view, then projection.
+    const D3DMATRIX all = Product(Product(s.world, s.view), s.projection);
+    // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
+    // beyond keeps its bit to the end.
+    unsigned beyondAll = 0x3f;
+    for (UINT i = 0; i < vertexCount && beyondAll != 0; ++i) {
+        const std::size_t at = s.streamOffset + static_cast<std::size_t>(startVertex + i) * s.streamStride;
+        float p[3];
+        std::memcpy(p, buffer.bytes.data() + at, sizeof p);
+        float clip[4];
+        for (int c = 0; c < 4; ++c)
+            clip[c] = p[0] * all.m[0][c] + p[1] * all.m[1][c] + p[2] * all.m[2][c] + all.m[3][c];
+        const float x = clip[0], y = clip[1], z = clip[2], w = clip[3];
+        unsigned beyond = 0;
+        if (x < -w) beyond |= 0x01;
+        if (x > w) beyond |= 0x02;
+        if (y < -w) beyond |= 0x04;
+        if (y > w) beyond |= 0x08;
+        if (z < 0.0f) beyond |= 0x10;
+        if (z > w) beyond |= 0x20;
+        beyondAll &= beyond;
+    }
+    return vertexCount > 0 && beyondAll != 0;
+}
+
+bool SameFrame(const std::vector<FrameCommand>& a, const std::vector<FrameCommand>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameCommand(a[i], b[i])) return false;
+    return true;
+}
+
+}  // namespace d3d9
