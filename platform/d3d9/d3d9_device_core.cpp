@@ -103,7 +103,7 @@ D3DMATRIX Identity()
 
 DeviceCore::DeviceCore(bool logCalls, bool autoDepth) : logCalls_(logCalls), autoDepth_(autoDepth)
 {
-    state_.world = state_.view = state_.projection = state_.texture0 = Identity();
+    state_.world = state_.view = state_.projection = state_.texture0 = viewProjection_ = Identity();
     state_.zEnable = autoDepth ? D3DZB_TRUE : D3DZB_FALSE;
     // Room for the game's largest frame, so recording never allocates while it runs.
     frame_.reserve(256);
@@ -133,6 +133,8 @@ void DeviceCore::DetachResources()
     state_.stream = nullptr;
 }
 
+// Callers whose arguments cost a format of their own test logCalls_ first: the OpenGL
+// device makes these calls a hundred times a frame.
 void DeviceCore::Log(const char* format, ...)
 {
     if (!logCalls_) return;
@@ -148,7 +150,8 @@ void DeviceCore::Log(const char* format, ...)
 
 HRESULT DeviceCore::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
-    Log("SetRenderState(%s, %u)", Name(RenderStateName(State), State).text, static_cast<unsigned>(Value));
+    if (logCalls_)
+        Log("SetRenderState(%s, %u)", Name(RenderStateName(State), State).text, static_cast<unsigned>(Value));
     switch (State) {
     case D3DRS_ZENABLE: state_.zEnable = Value; break;
     case D3DRS_ZWRITEENABLE: state_.zWrite = Value; break;
@@ -178,6 +181,8 @@ HRESULT DeviceCore::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     case D3DTS_TEXTURE0: state_.texture0 = *pMatrix; break;
     default: return D3DERR_INVALIDCALL;
     }
+    if (State == D3DTS_VIEW || State == D3DTS_PROJECTION)
+        viewProjection_ = MatrixProduct(state_.view, state_.projection);
     return S_OK;
 }
 
@@ -198,8 +203,9 @@ HRESULT DeviceCore::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 
 HRESULT DeviceCore::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
 {
-    Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage), Name(StageStateName(Type), Type).text,
-        static_cast<unsigned>(Value));
+    if (logCalls_)
+        Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage), Name(StageStateName(Type), Type).text,
+            static_cast<unsigned>(Value));
     if (Stage >= 8) return D3DERR_INVALIDCALL;
     if (Stage != 0) return S_OK;
     switch (Type) {
@@ -243,8 +249,9 @@ HRESULT DeviceCore::SetFVF(DWORD FVF)
 
 HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
-    Log("DrawPrimitive(%s, %u, %u)", Name(PrimitiveName(PrimitiveType), PrimitiveType).text, StartVertex,
-        PrimitiveCount);
+    if (logCalls_)
+        Log("DrawPrimitive(%s, %u, %u)", Name(PrimitiveName(PrimitiveType), PrimitiveType).text, StartVertex,
+            PrimitiveCount);
     if (!inScene_) return D3DERR_INVALIDCALL;
     UINT vertices = 0;
     if (PrimitiveType == D3DPT_TRIANGLELIST)
@@ -264,7 +271,7 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
 
     // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
     // out, it neither costs drawing nor makes an unchanged screen count as changed.
-    if (OutsideView(state_, *vb, StartVertex, vertices)) return S_OK;
+    if (OutsideView(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices)) return S_OK;
 
     FrameCommand c{};
     c.kind = FrameCommand::kDraw;
@@ -346,8 +353,9 @@ void DeviceCore::ExecutePending()
 HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                        IDirect3DVertexBuffer9** ppVertexBuffer, void* pSharedHandle)
 {
-    Log("CreateVertexBuffer(%u, %u, 0x%x, %s)", Length, static_cast<unsigned>(Usage), static_cast<unsigned>(FVF),
-        Name(PoolName(Pool), Pool).text);
+    if (logCalls_)
+        Log("CreateVertexBuffer(%u, %u, 0x%x, %s)", Length, static_cast<unsigned>(Usage), static_cast<unsigned>(FVF),
+            Name(PoolName(Pool), Pool).text);
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;

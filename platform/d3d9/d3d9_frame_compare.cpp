@@ -9,14 +9,6 @@ namespace {
 
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX p;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-    return p;
-}
 
 // Everything a draw depends on except the pointers, which may name another object at the
 // same address by the next frame.
@@ -47,10 +39,18 @@ bool SameCommand(const FrameCommand& a, const FrameCommand& b)
 
 }  // namespace
 
-bool OutsideView(const DrawState& s, const VertexBuffer& buffer, UINT startVertex, UINT vertexCount)
+D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    // Row vectors: a point goes through world, then view, then projection.
-    const D3DMATRIX all = Product(Product(s.world, s.view), s.projection);
+    D3DMATRIX p;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return p;
+}
+
+bool OutsideView(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer, UINT startVertex,
+                 UINT vertexCount)
+{
     // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
     // beyond keeps its bit to the end.
     unsigned beyondAll = 0x3f;

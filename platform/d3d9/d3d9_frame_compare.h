@@ -9,11 +9,15 @@
 
 namespace d3d9 {
 
-// True when every vertex the draw reads, taken through world x view x projection, lies
-// beyond one and the same plane of the clip volume (-w..w across, 0..w deep): then no part
-// of the draw can reach the screen. A vertex on a plane counts as inside. The buffer's
-// bytes must be those the draw uses.
-bool OutsideView(const DrawState& state, const VertexBuffer& buffer, UINT startVertex, UINT vertexCount);
+// a x b for row vectors: a point goes through a first.
+D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b);
+
+// True when every vertex the draw reads, taken through toClip (world x view x projection),
+// lies beyond one and the same plane of the clip volume (-w..w across, 0..w deep): then no
+// part of the draw can reach the screen. A vertex on a plane counts as inside. The
+// buffer's bytes must be those the draw uses.
+bool OutsideView(const D3DMATRIX& toClip, const DrawState& state, const VertexBuffer& buffer, UINT startVertex,
+                 UINT vertexCount);
 
 // True when both frames hold the same commands with the same state, matrices compared bit
 // for bit, resources by serial and contents version (never by address).

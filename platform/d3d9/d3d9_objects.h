@@ -200,6 +200,7 @@ private:
     const bool logCalls_;
     const bool autoDepth_;
     DrawState state_;
+    D3DMATRIX viewProjection_;  // state_.view x state_.projection, for the off-screen test
     bool inScene_ = false;
     std::vector<FrameCommand> frame_;
     std::vector<FrameCommand> lastFrame_;
