@@ -388,6 +388,13 @@ HRESULT DeviceCore::CreateTexture(const char* path, int width, int height, std::
     return S_OK;
 }
 
+bool DeviceCore::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
+{
+    if (t->rgba.empty()) return false;
+    std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
+    return true;
+}
+
 void DeviceCore::BeforeBufferChange(VertexBuffer*) { ExecutePending(); }
 
 void DeviceCore::BufferUnlocked(VertexBuffer* buffer) { UploadBuffer(buffer); }

@@ -52,6 +52,7 @@ protected:
     ~GlDevice() override;
     bool UploadTexture(Texture* texture) override;
     void DeleteTexture(Texture* texture) override;
+    bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]) override;
     bool CreateBufferStorage(VertexBuffer* buffer) override;
     void UploadBuffer(VertexBuffer* buffer) override;
     void DeleteBuffer(VertexBuffer* buffer) override;
@@ -83,6 +84,9 @@ private:
     // copy of the last frame.
     GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     FramePacer pacer_;
+    // The texels of the texture read last, so reading many of one texture reads it once.
+    std::uint64_t texelsOf_ = 0;
+    std::vector<std::uint8_t> texels_;
     unsigned spoiledSeen_ = 0;  // WindowSpoiledCount() when the last frame was drawn
 
     // What GL has now, so a draw changes only what differs.

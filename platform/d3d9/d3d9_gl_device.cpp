@@ -273,7 +273,10 @@ bool GlDevice::UploadTexture(Texture* t)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
     appliedTexture_ = ~0ull;  // the binding changed behind the cache
-    return glGetError() == GL_NO_ERROR;
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL keeps its own copy; a second one here would only double the game's texture memory.
+    std::vector<std::uint8_t>().swap(t->rgba);
+    return true;
 }
 
 void GlDevice::DeleteTexture(Texture* t)
@@ -281,6 +284,25 @@ void GlDevice::DeleteTexture(Texture* t)
     if (t->glName && !lost_) glDeleteTextures(1, &t->glName);
     t->glName = 0;
     appliedTexture_ = ~0ull;
+    if (texelsOf_ == t->serial) {
+        texelsOf_ = 0;
+        std::vector<std::uint8_t>().swap(texels_);
+    }
+}
+
+bool GlDevice::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
+{
+    if (lost_ || !t->glName) return false;
+    if (texelsOf_ != t->serial) {
+        texels_.resize(static_cast<std::size_t>(t->width) * t->height * 4);
+        glBindTexture(GL_TEXTURE_2D, t->glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
+        appliedTexture_ = ~0ull;
+        texelsOf_ = t->serial;
+    }
+    // Uploaded top row first, so it reads back the same way.
+    std::memcpy(rgba, &texels_[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
+    return true;
 }
 
 bool GlDevice::CreateBufferStorage(VertexBuffer* b)

@@ -30,7 +30,7 @@ UINT VertexSize(DWORD fvf)
 // --- Texture
 
 Texture::Texture(DeviceCore* owner, const char* sourcePath, int w, int h, std::vector<std::uint8_t> pixels)
-    : device(owner), path(sourcePath), width(w), height(h), rgba(std::move(pixels)), serial(NextSerial())
+    : device(owner), serial(NextSerial()), width(w), height(h), path(sourcePath), rgba(std::move(pixels))
 {
 }
 
@@ -42,7 +42,7 @@ Texture::~Texture()
 // --- VertexBuffer
 
 VertexBuffer::VertexBuffer(DeviceCore* owner, UINT length, DWORD format)
-    : device(owner), bytes(length, 0), fvf(format), serial(NextSerial())
+    : device(owner), serial(NextSerial()), fvf(format), bytes(length, 0)
 {
 }
 
@@ -98,6 +98,8 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 {
     const Texture* t = static_cast<Texture*>(texture);
     if (!t || x < 0 || y < 0 || x >= t->width || y >= t->height) return false;
+    if (t->device) return t->device->ReadTexel(t, x, y, rgba);
+    if (t->rgba.empty()) return false;  // its device took the texels with it
     std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
     return true;
 }

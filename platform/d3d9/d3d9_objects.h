@@ -59,13 +59,16 @@ class Texture final : public RefCounted<IDirect3DTexture9> {
 public:
     Texture(DeviceCore* owner, const char* sourcePath, int width, int height, std::vector<std::uint8_t> rgba);
 
+    // What every draw reads first, side by side.
     DeviceCore* device;  // null once the device is gone
-    const std::string path;
-    const int width;
-    const int height;
-    const std::vector<std::uint8_t> rgba;  // rows top to bottom, R, G, B, A
     const std::uint64_t serial;
     unsigned glName = 0;
+    const int width;
+    const int height;
+    const std::string path;
+    // Rows top to bottom, R, G, B, A. Only a backend without texture storage of its own
+    // (recording) keeps it; the OpenGL device lets go of it once uploaded.
+    std::vector<std::uint8_t> rgba;
     Texture* prev = nullptr;  // the device's list of live textures
     Texture* next = nullptr;
 
@@ -80,10 +83,10 @@ public:
     HRESULT Unlock() override;
 
     DeviceCore* device;  // null once the device is gone
-    std::vector<std::uint8_t> bytes;
-    const DWORD fvf;
     const std::uint64_t serial;
     std::uint32_t version = 0;  // counts Unlocks: the contents a recorded draw used
+    const DWORD fvf;
+    std::vector<std::uint8_t> bytes;
     int locks = 0;
     unsigned glName = 0;
     VertexBuffer* prev = nullptr;
@@ -169,6 +172,8 @@ public:
     void BufferUnlocked(VertexBuffer* buffer);
     void Forget(Texture* texture);
     void Forget(VertexBuffer* buffer);
+    // One texel for TextureTexel, from wherever the backend keeps the texture.
+    virtual bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]);
 
     // The frame being recorded and the last one really drawn (a skipped frame equalled it).
     const std::vector<FrameCommand>& PendingFrame() const { return frame_; }
