@@ -129,6 +129,32 @@ TEST_F(GlDevice, TexturesArePointSampled)
     }
 }
 
+// The OpenGL device keeps no CPU copy of a texture: texel queries read GL's, of either
+// texture in turn, top row first, keyed texels transparent black.
+TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
+{
+    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030, 0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
+    const std::vector<std::uint32_t> b = {0xFF0000FF, 0xFF804020};
+    IDirect3DTexture9* ta = Texture("texels_a.bmp", 3, 2, a);
+    IDirect3DTexture9* tb = Texture("texels_b.bmp", 1, 2, b);
+    const auto expect = [](IDirect3DTexture9* t, int w, const std::vector<std::uint32_t>& argb) {
+        for (int i = 0; i < static_cast<int>(argb.size()); ++i) {
+            std::uint8_t c[4] = {};
+            ASSERT_TRUE(TextureTexel(t, i % w, i / w, c));
+            const std::uint32_t keyed = argb[i] == 0xFF0000FF ? 0 : argb[i];
+            EXPECT_EQ(c[0], (keyed >> 16) & 0xff) << "texel " << i;
+            EXPECT_EQ(c[1], (keyed >> 8) & 0xff) << "texel " << i;
+            EXPECT_EQ(c[2], keyed & 0xff) << "texel " << i;
+            EXPECT_EQ(c[3], keyed >> 24) << "texel " << i;
+        }
+    };
+    expect(ta, 3, a);
+    expect(tb, 1, b);
+    expect(ta, 3, a);
+    std::uint8_t c[4];
+    EXPECT_FALSE(TextureTexel(ta, 3, 0, c));
+}
+
 TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
 {
     struct Case {
