@@ -271,7 +271,9 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
 
     // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
     // out, it neither costs drawing nor makes an unchanged screen count as changed.
-    if (OutsideView(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices)) return S_OK;
+    ScreenBox box;
+    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices, &box))
+        return S_OK;
 
     FrameCommand c{};
     c.kind = FrameCommand::kDraw;
@@ -282,6 +284,7 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.primitive = PrimitiveType;
     c.startVertex = StartVertex;
     c.vertexCount = vertices;
+    c.box = box;
     frame_.push_back(c);
     return S_OK;
 }
@@ -323,15 +326,20 @@ HRESULT DeviceCore::EndScene()
 HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     Log("Present()");
-    // A frame partly drawn already (a resource changed under a pending draw) must be
-    // finished; one that records what the last drawn frame did shows nothing new.
-    const bool skip = Host().frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw() && SameFrame(frame_, lastFrame_);
-    if (skip) {
+    // A frame partly drawn already (a resource changed under a pending draw) is finished
+    // in full; one that records what the last drawn frame did shows nothing new; one that
+    // differs only in a few draws is drawn only where they lie, then and now.
+    ScreenBox area = kWholeScreen;
+    FrameChange change = FrameChange::kWhole;
+    if (Host().frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw())
+        change = CompareFrames(frame_, lastFrame_, &area);
+    if (change == FrameChange::kNone) {
         ++framesSkipped;
         SkipFrame();
         frame_.clear();
         return S_OK;
     }
+    LimitDrawing(change == FrameChange::kArea ? &area : nullptr);
     ExecutePending();
     ShowFrame();
     ++framesDrawn;

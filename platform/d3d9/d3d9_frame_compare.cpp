@@ -48,13 +48,15 @@ D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
     return p;
 }
 
-bool OutsideView(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer, UINT startVertex,
-                 UINT vertexCount)
+bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer, UINT startVertex,
+                   UINT vertexCount, ScreenBox* box)
 {
     // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
     // beyond keeps its bit to the end.
     unsigned beyondAll = 0x3f;
-    for (UINT i = 0; i < vertexCount && beyondAll != 0; ++i) {
+    bool bounded = true;
+    ScreenBox span{1.0f, 1.0f, -1.0f, -1.0f};
+    for (UINT i = 0; i < vertexCount; ++i) {
         const std::size_t at = s.streamOffset + static_cast<std::size_t>(startVertex + i) * s.streamStride;
         float p[3];
         std::memcpy(p, buffer.bytes.data() + at, sizeof p);
@@ -70,16 +72,55 @@ bool OutsideView(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& b
         if (z < 0.0f) beyond |= 0x10;
         if (z > w) beyond |= 0x20;
         beyondAll &= beyond;
+        // Written so that NaN, too, gives up bounds.
+        if (!(w > 1e-6f)) {
+            bounded = false;
+            continue;
+        }
+        const float sx = x / w, sy = y / w;
+        if (!(sx == sx) || !(sy == sy)) {
+            bounded = false;
+            continue;
+        }
+        span.x0 = sx < span.x0 ? sx : span.x0;
+        span.x1 = sx > span.x1 ? sx : span.x1;
+        span.y0 = sy < span.y0 ? sy : span.y0;
+        span.y1 = sy > span.y1 ? sy : span.y1;
     }
-    return vertexCount > 0 && beyondAll != 0;
+    if (vertexCount > 0 && beyondAll != 0) return false;
+    if (!bounded) {
+        *box = kWholeScreen;
+        return true;
+    }
+    box->x0 = span.x0 < -1.0f ? -1.0f : span.x0;
+    box->y0 = span.y0 < -1.0f ? -1.0f : span.y0;
+    box->x1 = span.x1 > 1.0f ? 1.0f : span.x1;
+    box->y1 = span.y1 > 1.0f ? 1.0f : span.y1;
+    return true;
 }
 
-bool SameFrame(const std::vector<FrameCommand>& a, const std::vector<FrameCommand>& b)
+FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
+                          ScreenBox* area)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!SameCommand(a[i], b[i])) return false;
-    return true;
+    if (now.size() != last.size()) return FrameChange::kWhole;
+    bool changed = false;
+    ScreenBox united{1.0f, 1.0f, -1.0f, -1.0f};
+    const auto unite = [&united](const ScreenBox& b) {
+        united.x0 = b.x0 < united.x0 ? b.x0 : united.x0;
+        united.y0 = b.y0 < united.y0 ? b.y0 : united.y0;
+        united.x1 = b.x1 > united.x1 ? b.x1 : united.x1;
+        united.y1 = b.y1 > united.y1 ? b.y1 : united.y1;
+    };
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (SameCommand(now[i], last[i])) continue;
+        if (now[i].kind != FrameCommand::kDraw || last[i].kind != FrameCommand::kDraw) return FrameChange::kWhole;
+        changed = true;
+        unite(now[i].box);
+        unite(last[i].box);
+    }
+    if (!changed) return FrameChange::kNone;
+    *area = united;
+    return FrameChange::kArea;
 }
 
 }  // namespace d3d9

@@ -1,6 +1,6 @@
 // Internal to platform/d3d9: what makes two recorded frames look the same, so a frame that
-// would show exactly what the window shows need not be drawn again, and which draws cannot
-// show anything at all.
+// would show exactly what the window shows need not be drawn again (or only where it
+// differs), and which draws cannot show anything at all.
 #pragma once
 
 #include <vector>
@@ -12,15 +12,25 @@ namespace d3d9 {
 // a x b for row vectors: a point goes through a first.
 D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b);
 
-// True when every vertex the draw reads, taken through toClip (world x view x projection),
-// lies beyond one and the same plane of the clip volume (-w..w across, 0..w deep): then no
-// part of the draw can reach the screen. A vertex on a plane counts as inside. The
-// buffer's bytes must be those the draw uses.
-bool OutsideView(const D3DMATRIX& toClip, const DrawState& state, const VertexBuffer& buffer, UINT startVertex,
-                 UINT vertexCount);
+// Takes every vertex the draw reads through toClip (world x view x projection). False when
+// all of them lie beyond one and the same plane of the clip volume (-w..w across, 0..w
+// deep): no part of the draw can reach the screen; a vertex on a plane counts as inside.
+// Otherwise true, and box is the span of the vertices on screen, cut to it; the whole
+// screen when a vertex lies at or behind the eye, where the projection has no bounds.
+// The buffer's bytes must be those the draw uses.
+bool PlaceOnScreen(const D3DMATRIX& toClip, const DrawState& state, const VertexBuffer& buffer, UINT startVertex,
+                   UINT vertexCount, ScreenBox* box);
 
-// True when both frames hold the same commands with the same state, matrices compared bit
-// for bit, resources by serial and contents version (never by address).
-bool SameFrame(const std::vector<FrameCommand>& a, const std::vector<FrameCommand>& b);
+enum class FrameChange {
+    kNone,   // the same commands with the same state
+    kArea,   // the same but for draws that all lie within the area
+    kWhole,  // other clears, or another number or order of commands
+};
+
+// How frame `now` differs from `last`. Matrices are compared bit for bit, resources by
+// serial and contents version (never by address). For kArea, area is the union of the
+// boxes of the draws that differ, as they were drawn then and as they are drawn now.
+FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
+                          ScreenBox* area);
 
 }  // namespace d3d9

@@ -1,7 +1,9 @@
-// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into the
-// window's buffer (or a framebuffer object where the window's cannot serve as the back
-// buffer) and keeps the last presented frame readable for screenshots. Fixed-function GL
-// of the compatibility profile, state changed only where a draw needs it.
+// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into a back
+// buffer that keeps the last drawn frame (a hidden window's own buffer, else a framebuffer
+// object copied to the window), so a frame that shows nothing new is not drawn and one
+// that changes little is drawn only where it changes, and the last presented frame stays
+// readable for screenshots. Fixed-function GL of the compatibility profile, state changed
+// only where a draw needs it.
 #pragma once
 
 #include <SDL.h>
@@ -60,6 +62,7 @@ protected:
     void ShowFrame() override;
     bool MustDraw() override;
     void SkipFrame() override;
+    void LimitDrawing(const ScreenBox* area) override;
 
 private:
     bool MakeFramebuffer(bool withDepth);
@@ -80,9 +83,11 @@ private:
     bool hasFrame_ = false;
     bool drawToWindow_ = false;  // else into framebuffer_
     GLenum windowBuffer_ = GL_BACK;
-    // The back buffer when not drawing to the window; else, for a visible window, the
-    // copy of the last frame.
+    // The back buffer when not drawing to the window.
     GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    // Pixels (GL's, from the bottom left) the frame being drawn is held to, if limited_.
+    bool limited_ = false;
+    GLint scissor_[4] = {};
     FramePacer pacer_;
     // The texels of the texture read last, so reading many of one texture reads it once.
     std::uint64_t texelsOf_ = 0;

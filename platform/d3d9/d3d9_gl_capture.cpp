@@ -8,13 +8,12 @@
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_gl.h"
-#include "platform/win/host.h"
 
 namespace d3d9 {
 
 void GlDevice::BindFrameForReading()
 {
-    if (drawToWindow_ && Host().headless) {
+    if (drawToWindow_) {
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(windowBuffer_);
     } else {

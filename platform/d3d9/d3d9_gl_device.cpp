@@ -6,6 +6,8 @@
 // addresses, stage 0 colour and alpha from the stage states (texture x diffuse and texture
 // alpha by default), white diffuse without a diffuse colour, black when lit (no lights
 // exist here). Left out: stages above 0, partial clears, mipmaps, stencil.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -211,21 +213,22 @@ bool GlDevice::CreateBackBuffer()
 {
     while (glGetError() != GL_NO_ERROR) {
     }
-    // The window's own buffer is much the faster target for the software renderer, so it
-    // is the back buffer whenever it has the size and the depth bits; a visible window
-    // then copies each frame aside before the swap so it stays readable. Otherwise a
-    // framebuffer object is the back buffer, shown by a scaled copy.
+    // The back buffer must keep the last drawn frame: frames that show nothing new are not
+    // drawn, and frames that change little are drawn only where they change. A hidden
+    // window is never swapped, so its own buffer serves whenever it has the size and the
+    // depth bits. A swap leaves a visible window's buffer undefined, so there a
+    // framebuffer object is the back buffer, copied to the window at each drawn frame.
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(sdlWindow_, &drawableW, &drawableH);
     GLint depthBits = 0;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    drawToWindow_ = drawableW == width_ && drawableH == height_ && (!depth_ || depthBits >= 16);
+    drawToWindow_ =
+        Host().headless && drawableW == width_ && drawableH == height_ && (!depth_ || depthBits >= 16);
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     windowBuffer_ = static_cast<GLenum>(drawBuffer);
-    const bool needFramebuffer = !drawToWindow_ || !Host().headless;
-    if (needFramebuffer && !MakeFramebuffer(!drawToWindow_ && depth_)) {
+    if (!drawToWindow_ && !MakeFramebuffer(depth_)) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
     }
@@ -333,6 +336,11 @@ void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
 {
     if (lost_) return;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, drawToWindow_ ? 0 : framebuffer_);
+    if (limited_) {
+        // Clears keep to the scissor as well, so the rest of the last frame stays as drawn.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const FrameCommand& c = commands[i];
         if (c.kind == FrameCommand::kDraw) {
@@ -524,9 +532,29 @@ void GlDevice::SkipFrame()
     if (!lost_ && Host().paced) pacer_.Wait();
 }
 
+void GlDevice::LimitDrawing(const ScreenBox* area)
+{
+    limited_ = area != nullptr;
+    if (!area) return;
+    // Two pixels to spare on each side, whatever way the rasteriser rounds an edge.
+    const auto left = [](float ndc, int size) { return static_cast<GLint>(std::floor((ndc + 1.0f) * 0.5f * size)) - 2; };
+    const auto right = [](float ndc, int size) { return static_cast<GLint>(std::ceil((ndc + 1.0f) * 0.5f * size)) + 2; };
+    const GLint x0 = std::max(0, left(area->x0, width_)), y0 = std::max(0, left(area->y0, height_));
+    const GLint x1 = std::min(width_, right(area->x1, width_)), y1 = std::min(height_, right(area->y1, height_));
+    scissor_[0] = x0;
+    scissor_[1] = y0;
+    scissor_[2] = std::max(0, x1 - x0);
+    scissor_[3] = std::max(0, y1 - y0);
+}
+
 void GlDevice::ShowFrame()
 {
     if (lost_) return;
+    if (limited_) {
+        // Copies to the window and read-backs must see the whole frame.
+        glDisable(GL_SCISSOR_TEST);
+        limited_ = false;
+    }
     hasFrame_ = true;
     spoiledSeen_ = WindowSpoiledCount();
     if (Host().headless) {
@@ -536,16 +564,9 @@ void GlDevice::ShowFrame()
     } else {
         int w = width_, h = height_;
         SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
-        if (drawToWindow_) {
-            // Kept aside before the swap leaves the window's buffer undefined.
-            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-            gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        } else {
-            gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-            gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(sdlWindow_);
     }

@@ -124,6 +124,12 @@ struct DrawState {
     VertexBuffer* stream = nullptr;  // likewise
 };
 
+// Where a draw lands, in normalised device coordinates: x and y in -1..1, y up.
+struct ScreenBox {
+    float x0, y0, x1, y1;
+};
+inline constexpr ScreenBox kWholeScreen{-1.0f, -1.0f, 1.0f, 1.0f};
+
 // One entry of a recorded frame. Pointers are only used while the command is pending;
 // serials and versions say what was drawn for comparing frames.
 struct FrameCommand {
@@ -140,6 +146,7 @@ struct FrameCommand {
     D3DPRIMITIVETYPE primitive;
     UINT startVertex;
     UINT vertexCount;
+    ScreenBox box;  // what the draw can cover, worked out when it was recorded
 };
 
 class DeviceCore : public RefCounted<IDirect3DDevice9> {
@@ -197,6 +204,10 @@ protected:
     virtual bool MustDraw() { return false; }
     // Present of a frame that equals the last drawn one: nothing to draw or swap.
     virtual void SkipFrame() {}
+    // Called before the frame's commands are executed at Present: null to draw them over
+    // the whole target, else only pixels within area can differ from the last drawn
+    // frame, which the target still holds, so drawing may stop at its edges.
+    virtual void LimitDrawing(const ScreenBox* area) { (void)area; }
 
 private:
     void ExecutePending();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -117,6 +118,35 @@ TEST_F(FrameSkipGame, WhatThePlayerChangesIsDrawnInTheVeryFrame)
         EXPECT_EQ(Dump("pressed.json")["framesDrawn"].Int(), rest) << "a press alone shows nothing new";
         EXPECT_EQ(Dump("done.json")["framesDrawn"].Int(), rest + 1);
         EXPECT_EQ(Dump("after.json")["framesDrawn"].Int(), rest + 1 + (a.drawsOn ? 10 : 0));
+    }
+}
+
+// Frames that change little are drawn only where they change; what they show must be what
+// drawing them in full shows, pixel for pixel.
+TEST_F(FrameSkipGame, FramesDrawnInPartShowWhatFramesDrawnInFullShow)
+{
+    const int shots[] = {10, 30, 200, 305, 315, 325, 334, 420, 451};
+    std::string script = "9 mouse 35 190\n9 button 0 down\n10 button 0 up\n"  // tile 4
+                         "20 key I down\n21 key I up\n"                           // panels in, scrolling
+                         "299 mouse 655 428\n299 button 0 down\n300 button 0 up\n"  // the flip
+                         "400 key RIGHT down\n420 key RIGHT up\n"                  // the cursor moves
+                         "450 key 5 down\n451 key 5 up\n";
+    for (int frame : shots) script += std::to_string(frame) + " shot " + Path("%s" + std::to_string(frame)) + "\n";
+    const auto shotsAs = [&script](const std::string& prefix) {
+        std::string s = script;
+        for (std::size_t at; (at = s.find("%s")) != std::string::npos;) s.replace(at, 2, prefix);
+        return InFrameOrder(s);
+    };
+    Play(shotsAs("part"));
+    Play(shotsAs("full"), {"--no-frame-skip"});
+    for (int frame : shots) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const PngImage part = Shot("part" + std::to_string(frame)), full = Shot("full" + std::to_string(frame));
+        ASSERT_EQ(part.rgba.size(), full.rgba.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < part.rgba.size(); i += 4)
+            differing += std::memcmp(&part.rgba[i], &full.rgba[i], 3) != 0;
+        EXPECT_EQ(differing, 0u) << "pixels that differ";
     }
 }
 
