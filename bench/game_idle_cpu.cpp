@@ -1,6 +1,7 @@
 // CPU cost of the game at rest: the real game in a paced window on a virtual X display
 // (our own Xvfb), nothing happening for 10 s. Reports CPU time per second of wall time and
-// the loop's frame rate, with frame skipping on and off side by side.
+// the loop's frame rate, with frame skipping on and off side by side; and the same with
+// the help panels scrolling in view, where every frame changes.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -66,13 +67,16 @@ struct Result {
     std::string caption;
 };
 
-Result Measure(const std::string& display, bool skip)
+// panels: the help panels are slid in and scroll in view all the while, so every frame
+// changes (in the panels' column).
+Result Measure(const std::string& display, bool skip, bool panels)
 {
     const std::string dir = "/tmp/nelox-bench-idle-" + std::to_string(getpid());
-    const std::string script = dir + (skip ? "-on" : "-off") + ".txt";
+    const std::string script = dir + (skip ? "-on" : "-off") + (panels ? "-panels" : "") + ".txt";
     const std::string dump = script + ".json";
     // Show the frame rate in the caption, rest, dump the caption near the end, close.
-    std::ofstream(script) << "1 key F down\n2 key F up\n760 dump " << dump << "\n761 close\n";
+    std::ofstream(script) << "1 key F down\n2 key F up\n" << (panels ? "3 key I down\n4 key I up\n" : "")
+                          << "760 dump " << dump << "\n761 close\n";
     std::vector<std::string> args{std::string(NELOX_BINARY_DIR) + "/nelox", "--script", script};
     if (!skip) args.push_back("--no-frame-skip");
     const pid_t game = Spawn(args, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
@@ -118,14 +122,20 @@ int main()
         return 1;
     }
     const std::string display = ":" + number;
-    const Result on = Measure(display, true);
-    const Result off = Measure(display, false);
+    const Result on = Measure(display, true, false);
+    const Result off = Measure(display, false, false);
+    const Result panelsOn = Measure(display, true, true);
+    const Result panelsOff = Measure(display, false, true);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
 
-    std::printf("game at rest in a paced window under Xvfb, 10 s\n");
-    std::printf("%-22s %18s   %s\n", "frame skipping", "CPU per wall second", "caption at the end");
-    std::printf("%-22s %17.1f%%   %s\n", "on", on.cpuPerWall * 100, on.caption.c_str());
-    std::printf("%-22s %17.1f%%   %s\n", "off", off.cpuPerWall * 100, off.caption.c_str());
+    std::printf("game in a paced window under Xvfb, 10 s each\n");
+    std::printf("%-32s %18s   %s\n", "frame skipping", "CPU per wall second", "caption at the end");
+    std::printf("%-32s %17.1f%%   %s\n", "on, at rest", on.cpuPerWall * 100, on.caption.c_str());
+    std::printf("%-32s %17.1f%%   %s\n", "off, at rest", off.cpuPerWall * 100, off.caption.c_str());
+    std::printf("%-32s %17.1f%%   %s\n", "on, panels scrolling in view", panelsOn.cpuPerWall * 100,
+                panelsOn.caption.c_str());
+    std::printf("%-32s %17.1f%%   %s\n", "off, panels scrolling in view", panelsOff.cpuPerWall * 100,
+                panelsOff.caption.c_str());
     return 0;
 }

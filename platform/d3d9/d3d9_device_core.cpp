@@ -272,7 +272,9 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
     // out, it neither costs drawing nor makes an unchanged screen count as changed.
     ScreenBox box;
-    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices, &box))
+    float depth;
+    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices, &box,
+                       &depth))
         return S_OK;
 
     FrameCommand c{};
@@ -285,6 +287,7 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.startVertex = StartVertex;
     c.vertexCount = vertices;
     c.box = box;
+    c.depth = depth;
     frame_.push_back(c);
     return S_OK;
 }
@@ -339,7 +342,10 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         frame_.clear();
         return S_OK;
     }
-    LimitDrawing(change == FrameChange::kArea ? &area : nullptr);
+    FramePlan plan;
+    plan.plain = !Host().frameSkip || executed_ > 0;
+    plan.area = change == FrameChange::kArea ? &area : nullptr;
+    PlanFrame(frame_, plan);
     ExecutePending();
     ShowFrame();
     ++framesDrawn;

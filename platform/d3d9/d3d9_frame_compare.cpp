@@ -2,6 +2,7 @@
 #include "platform/d3d9/d3d9_frame_compare.h"
 
 #include <cstring>
+#include <limits>
 
 namespace d3d9 {
 
@@ -49,8 +50,11 @@ D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
 }
 
 bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer, UINT startVertex,
-                   UINT vertexCount, ScreenBox* box)
+                   UINT vertexCount, ScreenBox* box, float* depth)
 {
+    *depth = std::numeric_limits<float>::quiet_NaN();
+    bool sameDepth = true;
+    float firstDepth = 0.0f;
     // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
     // beyond keeps its bit to the end.
     unsigned beyondAll = 0x3f;
@@ -77,11 +81,15 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
             bounded = false;
             continue;
         }
-        const float sx = x / w, sy = y / w;
+        const float sx = x / w, sy = y / w, sz = z / w;
         if (!(sx == sx) || !(sy == sy)) {
             bounded = false;
             continue;
         }
+        if (i == 0)
+            firstDepth = sz;
+        else if (std::memcmp(&sz, &firstDepth, sizeof sz) != 0)
+            sameDepth = false;
         span.x0 = sx < span.x0 ? sx : span.x0;
         span.x1 = sx > span.x1 ? sx : span.x1;
         span.y0 = sy < span.y0 ? sy : span.y0;
@@ -92,6 +100,7 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
         *box = kWholeScreen;
         return true;
     }
+    if (sameDepth && firstDepth == firstDepth) *depth = firstDepth;
     box->x0 = span.x0 < -1.0f ? -1.0f : span.x0;
     box->y0 = span.y0 < -1.0f ? -1.0f : span.y0;
     box->x1 = span.x1 > 1.0f ? 1.0f : span.x1;

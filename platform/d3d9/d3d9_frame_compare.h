@@ -17,9 +17,10 @@ D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b);
 // deep): no part of the draw can reach the screen; a vertex on a plane counts as inside.
 // Otherwise true, and box is the span of the vertices on screen, cut to it; the whole
 // screen when a vertex lies at or behind the eye, where the projection has no bounds.
-// The buffer's bytes must be those the draw uses.
+// depth is the z / w every vertex shares, NaN when they differ. The buffer's bytes must
+// be those the draw uses.
 bool PlaceOnScreen(const D3DMATRIX& toClip, const DrawState& state, const VertexBuffer& buffer, UINT startVertex,
-                   UINT vertexCount, ScreenBox* box);
+                   UINT vertexCount, ScreenBox* box, float* depth);
 
 enum class FrameChange {
     kNone,   // the same commands with the same state

@@ -62,10 +62,13 @@ protected:
     void ShowFrame() override;
     bool MustDraw() override;
     void SkipFrame() override;
-    void LimitDrawing(const ScreenBox* area) override;
+    void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan) override;
 
 private:
-    bool MakeFramebuffer(bool withDepth);
+    bool MakeFramebuffers();
+    // Whether drawing the frame's commands within the scissor gives the same pixels with
+    // no depth test at all.
+    bool DepthTestPasses(const std::vector<FrameCommand>& frame) const;
     // Where the last presented frame can be read: framebuffer and buffer.
     void BindFrameForReading();
     void ReleaseGl();
@@ -81,13 +84,15 @@ private:
     const bool depth_;
     bool lost_ = false;
     bool hasFrame_ = false;
-    bool drawToWindow_ = false;  // else into framebuffer_
-    GLenum windowBuffer_ = GL_BACK;
-    // The back buffer when not drawing to the window.
-    GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-    // Pixels (GL's, from the bottom left) the frame being drawn is held to, if limited_.
+    // The back buffer: colour and depth, and the same colour alone, which the software
+    // renderer fills several times faster (it has no depth buffer to keep up).
+    GLuint framebuffer_ = 0, colorOnly_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    // How the frame being drawn is drawn: held to the scissor (GL's pixels from the
+    // bottom left), and into colorOnly_ without depth test.
     bool limited_ = false;
     GLint scissor_[4] = {};
+    bool depthless_ = false;
+    int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
     FramePacer pacer_;
     // The texels of the texture read last, so reading many of one texture reads it once.
     std::uint64_t texelsOf_ = 0;

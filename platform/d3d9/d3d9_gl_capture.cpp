@@ -13,13 +13,8 @@ namespace d3d9 {
 
 void GlDevice::BindFrameForReading()
 {
-    if (drawToWindow_) {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(windowBuffer_);
-    } else {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-    }
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height)

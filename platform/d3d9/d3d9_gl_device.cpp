@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d9/d3d9_backends.h"
 #include "platform/d3d9/d3d9_gl.h"
@@ -181,30 +182,36 @@ void GlDevice::ReleaseGl()
 {
     DetachResources();
     if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
+    if (colorOnly_) gl_.DeleteFramebuffers(1, &colorOnly_);
     if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);
     if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
-    framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    framebuffer_ = colorOnly_ = colorBuffer_ = depthBuffer_ = 0;
     hasFrame_ = false;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// A framebuffer object of the back buffer's size: colour, and depth when asked for.
-bool GlDevice::MakeFramebuffer(bool withDepth)
+// The back buffer's framebuffer objects: colour, and depth when asked for; and the colour
+// alone.
+bool GlDevice::MakeFramebuffers()
 {
-    gl_.GenFramebuffers(1, &framebuffer_);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl_.GenRenderbuffers(1, &colorBuffer_);
     gl_.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
     gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    if (withDepth) {
+    if (depth_) {
         gl_.GenRenderbuffers(1, &depthBuffer_);
         gl_.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
         gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width_, height_);
-        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     }
-    const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (GLuint* fbo : {&framebuffer_, &colorOnly_}) {
+        gl_.GenFramebuffers(1, fbo);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+        if (fbo == &framebuffer_ && depth_)
+            gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+        complete = complete && gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete && glGetError() == GL_NO_ERROR;
 }
@@ -214,21 +221,10 @@ bool GlDevice::CreateBackBuffer()
     while (glGetError() != GL_NO_ERROR) {
     }
     // The back buffer must keep the last drawn frame: frames that show nothing new are not
-    // drawn, and frames that change little are drawn only where they change. A hidden
-    // window is never swapped, so its own buffer serves whenever it has the size and the
-    // depth bits. A swap leaves a visible window's buffer undefined, so there a
-    // framebuffer object is the back buffer, copied to the window at each drawn frame.
-    int drawableW = 0, drawableH = 0;
-    SDL_GL_GetDrawableSize(sdlWindow_, &drawableW, &drawableH);
-    GLint depthBits = 0;
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    drawToWindow_ =
-        Host().headless && drawableW == width_ && drawableH == height_ && (!depth_ || depthBits >= 16);
-    GLint drawBuffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    windowBuffer_ = static_cast<GLenum>(drawBuffer);
-    if (!drawToWindow_ && !MakeFramebuffer(depth_)) {
+    // drawn, and frames that change little are drawn only where they change. A swap leaves
+    // a visible window's buffer undefined, so framebuffer objects are the back buffer, and
+    // a visible window gets a copy of each drawn frame.
+    if (!MakeFramebuffers()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
     }
@@ -248,6 +244,7 @@ void GlDevice::ResetGlState()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
+    appliedDepthTest_ = -1;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     appliedEnv_ = 1;
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
@@ -335,7 +332,7 @@ void GlDevice::DeleteBuffer(VertexBuffer* b)
 void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
 {
     if (lost_) return;
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawToWindow_ ? 0 : framebuffer_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, depthless_ ? colorOnly_ : framebuffer_);
     if (limited_) {
         // Clears keep to the scissor as well, so the rest of the last frame stays as drawn.
         glEnable(GL_SCISSOR_TEST);
@@ -370,11 +367,13 @@ void GlDevice::Draw(const FrameCommand& c)
     const bool all = !stateKnown_;
     stateKnown_ = true;
 
-    if (all || s.zEnable != applied_.zEnable) {
-        if (s.zEnable != D3DZB_FALSE && depth_)
+    const int depthTest = s.zEnable != D3DZB_FALSE && depth_ && !depthless_;
+    if (depthTest != appliedDepthTest_) {
+        if (depthTest)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
+        appliedDepthTest_ = depthTest;
     }
     if (all || s.zFunc != applied_.zFunc) glDepthFunc(CompareFunc(s.zFunc));
     if (all || s.zWrite != applied_.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
@@ -532,19 +531,58 @@ void GlDevice::SkipFrame()
     if (!lost_ && Host().paced) pacer_.Wait();
 }
 
-void GlDevice::LimitDrawing(const ScreenBox* area)
+void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
 {
-    limited_ = area != nullptr;
-    if (!area) return;
-    // Two pixels to spare on each side, whatever way the rasteriser rounds an edge.
-    const auto left = [](float ndc, int size) { return static_cast<GLint>(std::floor((ndc + 1.0f) * 0.5f * size)) - 2; };
-    const auto right = [](float ndc, int size) { return static_cast<GLint>(std::ceil((ndc + 1.0f) * 0.5f * size)) + 2; };
-    const GLint x0 = std::max(0, left(area->x0, width_)), y0 = std::max(0, left(area->y0, height_));
-    const GLint x1 = std::min(width_, right(area->x1, width_)), y1 = std::min(height_, right(area->y1, height_));
-    scissor_[0] = x0;
-    scissor_[1] = y0;
-    scissor_[2] = std::max(0, x1 - x0);
-    scissor_[3] = std::max(0, y1 - y0);
+    limited_ = !plan.plain && plan.area;
+    if (limited_) {
+        // Two pixels to spare on each side, whatever way the rasteriser rounds an edge.
+        const auto low = [](float ndc, int size) { return static_cast<GLint>(std::floor((ndc + 1.0f) * 0.5f * size)) - 2; };
+        const auto high = [](float ndc, int size) { return static_cast<GLint>(std::ceil((ndc + 1.0f) * 0.5f * size)) + 2; };
+        const GLint x0 = std::max(0, low(plan.area->x0, width_)), y0 = std::max(0, low(plan.area->y0, height_));
+        const GLint x1 = std::min(width_, high(plan.area->x1, width_));
+        const GLint y1 = std::min(height_, high(plan.area->y1, height_));
+        scissor_[0] = x0;
+        scissor_[1] = y0;
+        scissor_[2] = std::max(0, x1 - x0);
+        scissor_[3] = std::max(0, y1 - y0);
+    }
+    depthless_ = !plan.plain && depth_ && DepthTestPasses(frame);
+}
+
+// True when every fragment the frame draws within the scissor would pass the depth test:
+// the depth buffer is cleared first, and every depth-tested draw there lies flat at one and
+// the same depth no farther than the clear, tested less-or-equal (or always). Then each
+// fragment meets the clear or its own depth, as the game's flat scene does, and leaving
+// the depth buffer out changes no pixel. What is left in the depth buffer differs, so this
+// holds only while every frame clears depth before it draws.
+bool GlDevice::DepthTestPasses(const std::vector<FrameCommand>& frame) const
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float cleared = nan, shared = nan;
+    const GLint* r = scissor_;
+    for (const FrameCommand& c : frame) {
+        if (c.kind == FrameCommand::kClear) {
+            if (c.clearFlags & D3DCLEAR_ZBUFFER) cleared = c.clearZ;
+            continue;
+        }
+        if (!(cleared == cleared)) return false;  // a draw before any depth clear
+        if (limited_) {
+            // Pixels the box can touch, on the scissor's terms.
+            const GLint x0 = static_cast<GLint>(std::floor((c.box.x0 + 1.0f) * 0.5f * width_)) - 1;
+            const GLint x1 = static_cast<GLint>(std::ceil((c.box.x1 + 1.0f) * 0.5f * width_)) + 1;
+            const GLint y0 = static_cast<GLint>(std::floor((c.box.y0 + 1.0f) * 0.5f * height_)) - 1;
+            const GLint y1 = static_cast<GLint>(std::ceil((c.box.y1 + 1.0f) * 0.5f * height_)) + 1;
+            if (x1 <= r[0] || x0 >= r[0] + r[2] || y1 <= r[1] || y0 >= r[1] + r[3]) continue;
+        }
+        const DrawState& s = c.state;
+        if (s.zEnable == D3DZB_FALSE || s.zFunc == D3DCMP_ALWAYS) continue;
+        if (s.zFunc != D3DCMP_LESSEQUAL || !(c.depth == c.depth) || c.depth > cleared) return false;
+        if (!(shared == shared))
+            shared = c.depth;
+        else if (std::memcmp(&shared, &c.depth, sizeof shared) != 0)
+            return false;
+    }
+    return true;
 }
 
 void GlDevice::ShowFrame()
@@ -555,6 +593,7 @@ void GlDevice::ShowFrame()
         glDisable(GL_SCISSOR_TEST);
         limited_ = false;
     }
+    depthless_ = false;
     hasFrame_ = true;
     spoiledSeen_ = WindowSpoiledCount();
     if (Host().headless) {

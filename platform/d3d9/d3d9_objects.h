@@ -147,6 +147,17 @@ struct FrameCommand {
     UINT startVertex;
     UINT vertexCount;
     ScreenBox box;  // what the draw can cover, worked out when it was recorded
+    float depth;    // z / w shared by every vertex (a flat quad facing the eye), else NaN
+};
+
+// How the commands of a frame are to be drawn at Present.
+struct FramePlan {
+    // Exactly as recorded, over the whole target: with frame skipping off, or once part
+    // of the frame was drawn before Present.
+    bool plain = true;
+    // Else, when not null: only pixels within it can differ from the last drawn frame,
+    // which the target still holds.
+    const ScreenBox* area = nullptr;
 };
 
 class DeviceCore : public RefCounted<IDirect3DDevice9> {
@@ -204,10 +215,12 @@ protected:
     virtual bool MustDraw() { return false; }
     // Present of a frame that equals the last drawn one: nothing to draw or swap.
     virtual void SkipFrame() {}
-    // Called before the frame's commands are executed at Present: null to draw them over
-    // the whole target, else only pixels within area can differ from the last drawn
-    // frame, which the target still holds, so drawing may stop at its edges.
-    virtual void LimitDrawing(const ScreenBox* area) { (void)area; }
+    // Called at Present before the frame's commands are executed, so the backend may draw
+    // them the cheapest way that gives the same pixels.
+    virtual void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
+    {
+        (void)frame, (void)plan;
+    }
 
 private:
     void ExecutePending();
