@@ -3,6 +3,7 @@
 // texture at the file's own size. Mipmaps, filters and formats other than the default
 // are not offered: the game samples its bitmaps unfiltered at the size they are drawn.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -18,6 +19,13 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
     if (!ppTexture) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     if (!pDevice || !pSrcFile) return D3DERR_INVALIDCALL;
+    // A bitmap passes through buffers of its whole size (file pixels, converted pixels,
+    // keyed pixels), all freed once GL has its copy. Left to itself, glibc's malloc raises
+    // its mmap threshold to the first such buffer freed and from then on keeps buffers of
+    // that size on the heap, which it never gives back: megabytes for the game's lifetime.
+    // A fixed threshold returns each to the system when freed.
+    static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    (void)fixedThreshold;
 
     SDL_Surface* loaded = SDL_LoadBMP(pSrcFile);
     if (!loaded) return D3DERR_INVALIDCALL;
