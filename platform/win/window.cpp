@@ -3,6 +3,7 @@
 // needs no display at all; where that gives no OpenGL context, a hidden window on the
 // desktop's driver (e.g. under Xvfb) is tried instead.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/win/host.h"
 #include "platform/win/sdl_window.h"
@@ -28,6 +29,10 @@ bool StartVideo(const char* driver)
         if (offscreen == (driver != nullptr)) return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // Mesa's software renderer starts a drawing thread per core. The game's small frames
+    // gain nothing from more than two, and sixteen cost a third more CPU per drawn frame
+    // than two; the user's own setting wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     else
