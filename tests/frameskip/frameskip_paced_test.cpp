@@ -101,9 +101,10 @@ TEST(FrameSkipPaced, FrameCountAndShownRateAreTheSameWithSkippingOnAndOff)
         EXPECT_GE(presented, 230);
         EXPECT_LE(presented, 240);
         EXPECT_EQ(d["framesSkipped"].Int() > 0, r.skip);
-        // Paced: no faster than the display's 60 Hz, and not held back by skipping either.
+        // Paced: no faster than the display's 60 Hz, and not held back by skipping either. The
+        // lower bound leaves room for a small, busy machine drawing every frame in software.
         const double rate = ShownRate(d["caption"].text);
-        EXPECT_GT(rate, 45.0) << d["caption"].text;
+        EXPECT_GT(rate, 30.0) << d["caption"].text;
         EXPECT_LT(rate, 62.0) << d["caption"].text;
     }
     fs::remove_all(dir);

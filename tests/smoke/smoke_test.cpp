@@ -182,7 +182,20 @@ protected:
             if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_NE(window_, 0u) << "the game window did not appear";
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The scene is up once the board and the tile column no longer look alike.
+        const auto drawn = Clock::now() + std::chrono::seconds(15);
+        for (;;) {
+            display_.Snapshot();
+            uint8_t board[3], tile[3];
+            Window child;
+            XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_,
+                                  &originY_, &child);
+            const bool ok = display_.Pixel(originX_ + 100, originY_ + 40, board) &&
+                            display_.Pixel(originX_ + 20, originY_ + 25, tile);
+            if ((ok && std::memcmp(board, tile, 3) != 0) || Clock::now() > drawn) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Window child;
         XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_, &originY_,
                               &child);
@@ -226,6 +239,19 @@ protected:
             }
         return dark;
     }
+    // Looks at the cell until its ink passes the test or the time runs out (a slow machine
+    // may take a few frames to show a change); returns the last look.
+    template <typename Pass>
+    int InkWhen(int row, int col, Pass pass)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        int ink = CellInk(row, col);
+        while (!pass(ink) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ink = CellInk(row, col);
+        }
+        return ink;
+    }
     int WaitForExit(int seconds)
     {
         int status = 0;
@@ -267,14 +293,14 @@ TEST_F(SmokeTest, StartsDrawsPlacesDigitsAndCloses)
     // Tile 7 (left click), then a right click on the empty cell places it.
     ClickAt(35, 20 + 50 * 6 + 20, 1);
     ClickAt(86 + 55 * col + 27, 32 + 56 * row + 28, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(CellInk(row, col), before + 20) << "no stone appeared in row " << row << " column " << col;
+    EXPECT_GT(InkWhen(row, col, [&](int ink) { return ink > before + 20; }), before + 20)
+        << "no stone appeared in row " << row << " column " << col;
 
     // D erases the digit in the cursor cell (the right click moved the cursor there).
     Focus();
     ASSERT_EQ(Xdo({"key", "d"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(CellInk(row, col), before + 5) << "D did not erase the digit";
+    EXPECT_LE(InkWhen(row, col, [&](int ink) { return ink <= before + 5; }), before + 5)
+        << "D did not erase the digit";
 
     // Closing the window ends the program.
     SendDeleteWindow(display_.X(), window_);
