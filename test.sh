@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
-cmake -S "$root" -B "$root/build" >/dev/null
+cmake -S "$root" -B "$root/build" -DNELOX_TESTS=ON -DNELOX_BENCH=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
