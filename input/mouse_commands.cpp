@@ -17,11 +17,6 @@ enum MouseEntry { kMouseLeft, kMouseRight, kMouseEntryCount };
 constexpr const char* kTileGroup = "spielSteine";
 constexpr const char* kCommandGroup = "commadButtons";
 
-// Tile N (1-9) at index N - 1, top to bottom, 40 pixels high every 50.
-constexpr PixelSpan kTileY[9] = {
-    {20, 60}, {70, 110}, {120, 160}, {170, 210}, {220, 260}, {270, 310}, {320, 360}, {370, 410}, {420, 460},
-};
-constexpr PixelSpan kClearButtonY = {500, 536};
 // What a click in a side column that hits no tile leaves chosen: no digit.
 constexpr int kNothingPicked = -1;
 
@@ -30,25 +25,22 @@ void ToggleFlip(CSudokuGame& game)
     game.flipActive = !game.flipActive;
 }
 
-// The command column, top to bottom. The numbers are what a button leaves in
-// selectedDigit (14 and 15 are not used); none of them is a digit, so a button click
-// always leaves no digit chosen.
-enum CommandButton { kSound, kLoad, kSave, kUndo, kSolve, kHelp, kClose, kCommandButtonCount };
-
-struct ButtonRow {
-    PixelSpan y;
+// What each command button runs, in the column's order. The numbers are what a button
+// leaves in selectedDigit (14 and 15 are not used); none of them is a digit, so a button
+// click always leaves no digit chosen.
+struct ButtonAction {
     int number;
     void (*run)(CSudokuGame&);
 };
 
-constexpr ButtonRow kCommandButtons[kCommandButtonCount] = {
-    {{25, 48}, 11, [](CSudokuGame& g) { g.ToggleMusic(); }},
-    {{102, 124}, 12, [](CSudokuGame& g) { g.LoadCommand(); }},
-    {{149, 173}, 13, [](CSudokuGame& g) { g.SaveCommand(); }},
-    {{362, 385}, 16, [](CSudokuGame& g) { g.Undo(); }},
-    {{416, 440}, 17, ToggleFlip},  // a press during the flip halts it, the next resumes it
-    {{467, 490}, 18, [](CSudokuGame& g) { g.ToggleInfoPanels(); }},
-    {{514, 537}, 19, [](CSudokuGame& g) { g.CloseCommand(); }},
+constexpr ButtonAction kCommandActions[kCommandButtonCount] = {
+    {11, [](CSudokuGame& g) { g.ToggleMusic(); }},
+    {12, [](CSudokuGame& g) { g.LoadCommand(); }},
+    {13, [](CSudokuGame& g) { g.SaveCommand(); }},
+    {16, [](CSudokuGame& g) { g.Undo(); }},
+    {17, ToggleFlip},  // a press during the flip halts it, the next resumes it
+    {18, [](CSudokuGame& g) { g.ToggleInfoPanels(); }},
+    {19, [](CSudokuGame& g) { g.CloseCommand(); }},
 };
 
 }  // namespace
@@ -97,10 +89,10 @@ int CSudokuGame::PickInGroup(const char* group, int y)
     if (std::strcmp(group, kCommandGroup) == 0) {
         // The command runs before SelectTile touches the tiles, so a file dialog it opens
         // is closed again by then.
-        for (const ButtonRow& button : kCommandButtons) {
-            if (!button.y.Contains(y)) continue;
-            button.run(*this);
-            result = button.number;
+        for (int b = 0; b < kCommandButtonCount; ++b) {
+            if (!kCommandButtonY[b].Contains(y)) continue;
+            kCommandActions[b].run(*this);
+            result = kCommandActions[b].number;
         }
     }
     if (std::strcmp(group, kTileGroup) == 0) {
