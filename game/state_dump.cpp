@@ -3,110 +3,15 @@
 #include "game/state_dump.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string_view>
 
+#include "game/json_writer.h"
 #include "game/sudoku_game.h"
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/win/afx.h"
 #include "platform/win/text_encoding.h"
+#include "render/scene_layout.h"
 
 namespace {
-
-class JsonWriter {
-public:
-    void Key(const char* key)
-    {
-        Separator();
-        Quoted(key);
-        out_ += ':';
-        pendingValue_ = true;
-    }
-    void Int(long long value)
-    {
-        Separator();
-        out_ += std::to_string(value);
-    }
-    void Bool(bool value)
-    {
-        Separator();
-        out_ += value ? "true" : "false";
-    }
-    void Float(double value)
-    {
-        Separator();
-        char text[40];
-        std::snprintf(text, sizeof text, "%.6g", std::isfinite(value) ? value : 0.0);
-        out_ += text;
-    }
-    void Null()
-    {
-        Separator();
-        out_ += "null";
-    }
-    void String(std::string_view text)
-    {
-        Separator();
-        Quoted(text);
-    }
-    void Quoted(std::string_view text)
-    {
-        out_ += '"';
-        for (unsigned char c : text) {
-            switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
-                default:
-                    if (c < 0x20) {
-                        char escaped[8];
-                        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                        out_ += escaped;
-                    } else {
-                        out_ += static_cast<char>(c);
-                    }
-            }
-        }
-        out_ += '"';
-    }
-    void Open(char bracket)
-    {
-        Separator();
-        out_ += bracket;
-        first_ = true;
-    }
-    void Close(char bracket)
-    {
-        out_ += bracket;
-        first_ = false;
-    }
-    void IntArray(const char* key, const int* values, int count)
-    {
-        Key(key);
-        Open('[');
-        for (int i = 0; i < count; ++i) Int(values[i]);
-        Close(']');
-    }
-    std::string Take() { return std::move(out_); }
-
-private:
-    void Separator()
-    {
-        if (pendingValue_) {
-            pendingValue_ = false;
-            first_ = false;
-            return;
-        }
-        if (!first_) out_ += ',';
-        first_ = false;
-    }
-
-    std::string out_;
-    bool first_ = true;
-    bool pendingValue_ = false;
-};
 
 // The texture's file relative to the media directory, '\' and '/' both shown as '/'.
 std::string MediaRelative(const CSudokuGame& game, const IDirect3DTexture9* texture)
@@ -129,14 +34,9 @@ double AngleAboutX(const D3DXMATRIX& rotation)
     return angle;
 }
 
-}  // namespace
-
-std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
+// Board arrays, counters and flags, in the order the dump has always listed them.
+void WriteBoard(JsonWriter& json, const CSudokuGame& game)
 {
-    JsonWriter json;
-    json.Open('{');
-    json.Key("frame");
-    json.Int(context.frame);
     json.IntArray("grid", game.grid, 81);
     json.IntArray("savedGrid", game.savedGrid, 81);
     json.IntArray("solutionGrid", game.solutionGrid, 81);
@@ -144,37 +44,36 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
     json.IntArray("solverCells", game.solver.cells, 81);
 
     const std::pair<const char*, int> counters[] = {
-        {"placedCount", game.placedCount},         {"selectedDigit", game.selectedDigit},
-        {"cursorRow", game.cursorRow},             {"cursorCol", game.cursorCol},
-        {"arrowKeyFrame", game.arrowKeyFrame},     {"flipFrame", game.flipFrame},
-        {"infoScrollFrame", game.infoScrollFrame}, {"undoCount", game.undoStack.Count()},
+        {"placedCount", game.placedCount},
+        {"selectedDigit", game.selectedDigit},
+        {"cursorRow", game.cursorRow},
+        {"cursorCol", game.cursorCol},
+        {"arrowKeyFrame", game.arrowKeyFrame},
+        {"flipFrame", game.flipFrame},
+        {"infoScrollFrame", game.infoScrollFrame},
+        {"undoCount", game.undoStack.Count()},
     };
     for (const auto& [key, value] : counters) {
         json.Key(key);
         json.Int(value);
     }
     const std::pair<const char*, bool> flags[] = {
-        {"solutionShown", game.solutionShown}, {"flipActive", game.flipActive},
-        {"infoShown", game.infoShown},         {"infoScrolling", game.infoScrolling},
-        {"showFrameRate", game.showFrameRate}, {"musicMuted", game.musicMuted},
+        {"solutionShown", game.solutionShown},
+        {"flipActive", game.flipActive},
+        {"infoShown", game.infoShown},
+        {"infoScrolling", game.infoScrolling},
+        {"showFrameRate", game.showFrameRate},
+        {"musicMuted", game.musicMuted},
         {"running", game.running},
     };
     for (const auto& [key, value] : flags) {
         json.Key(key);
         json.Bool(value);
     }
+}
 
-    CString caption;
-    if (game.window) game.window->GetWindowText(caption);
-    json.Key("caption");
-    json.String(Cp1252ToUtf8(caption.GetString()));
-
-    json.Key("messages");
-    json.Open('[');
-    if (context.messages)
-        for (const std::string& text : *context.messages) json.String(text);
-    json.Close(']');
-
+void WriteStones(JsonWriter& json, const CSudokuGame& game)
+{
     json.Key("stones");
     json.Open('[');
     for (const Class_3D_Object& stone : game.stones) {
@@ -194,10 +93,15 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
         json.Close('}');
     }
     json.Close(']');
+}
 
+// The digit tiles' images, the target marker and the two help panels.
+void WriteScene(JsonWriter& json, const CSudokuGame& game)
+{
     json.Key("tiles");
     json.Open('[');
-    for (int slot = 4; slot <= 12; ++slot) json.String(MediaRelative(game, game.scenery[slot].texture));
+    for (int digit = 1; digit <= 9; ++digit)
+        json.String(MediaRelative(game, game.scenery[TileSlot(digit)].texture));
     json.Close(']');
 
     json.Key("target");
@@ -214,7 +118,7 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
 
     json.Key("panels");
     json.Open('[');
-    for (int slot = 1; slot <= 2; ++slot) {
+    for (int slot : {kInfoPanel1Slot, kInfoPanel2Slot}) {
         json.Open('{');
         json.Key("x");
         json.Float(game.scenery[slot].translation._41);
@@ -223,9 +127,13 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
         json.Close('}');
     }
     json.Close(']');
+}
 
+// The music's state as the runner saw it, and the volume the graph really has.
+void WriteMusic(JsonWriter& json, const CSudokuGame& game, const char* music)
+{
     json.Key("music");
-    json.String(context.music);
+    json.String(music);
     long volume = game.musicMuted ? -10000 : 0;
     if (game.graphBuilder) {
         IBasicAudio* audio = nullptr;
@@ -238,6 +146,32 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
     }
     json.Key("volume");
     json.Int(volume);
+}
+
+}  // namespace
+
+std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
+{
+    JsonWriter json;
+    json.Open('{');
+    json.Key("frame");
+    json.Int(context.frame);
+    WriteBoard(json, game);
+
+    CString caption;
+    if (game.window) game.window->GetWindowText(caption);
+    json.Key("caption");
+    json.String(Cp1252ToUtf8(caption.GetString()));
+
+    json.Key("messages");
+    json.Open('[');
+    if (context.messages)
+        for (const std::string& text : *context.messages) json.String(text);
+    json.Close(']');
+
+    WriteStones(json, game);
+    WriteScene(json, game);
+    WriteMusic(json, game, context.music);
     json.Key("framesDrawn");
     json.Int(FramesDrawn());
     json.Key("framesSkipped");
