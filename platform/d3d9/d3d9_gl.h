@@ -3,7 +3,9 @@
 // object copied to the window), so a frame that shows nothing new is not drawn and one
 // that changes little is drawn only where it changes, and the last presented frame stays
 // readable for screenshots. Fixed-function GL of the compatibility profile, state changed
-// only where a draw needs it.
+// only where a draw needs it. Its rooms: d3d9_gl_device.cpp (creation, back buffer,
+// resources), d3d9_gl_draw.cpp (state and drawing), d3d9_gl_present.cpp (frame planning
+// and presentation), d3d9_gl_capture.cpp (reading the frame back).
 #pragma once
 
 #include <SDL.h>

@@ -1,0 +1,317 @@
+// The OpenGL device's state and drawing: a recorded frame's clears and draws turned into
+// GL calls, changing only the GL state that differs from the last draw's.
+// Conventions carried over from Direct3D: row-vector matrices load unchanged (a row-major
+// D3D matrix is the column-major GL matrix of its transpose), the projection's depth 0..1
+// is moved to GL's -1..1 by one extra matrix, point sampling with wrapping texture
+// addresses, stage 0 colour and alpha from the stage states (texture x diffuse and texture
+// alpha by default), white diffuse without a diffuse colour, black when lit (no lights
+// exist here). Left out: stages above 0, partial clears, mipmaps, stencil.
+#include <cstring>
+
+#include "platform/d3d9/d3d9_frame_compare.h"
+#include "platform/d3d9/d3d9_gl.h"
+
+namespace d3d9 {
+
+namespace {
+
+GLenum CompareFunc(DWORD f)
+{
+    switch (f) {
+        case D3DCMP_NEVER:
+            return GL_NEVER;
+        case D3DCMP_LESS:
+            return GL_LESS;
+        case D3DCMP_EQUAL:
+            return GL_EQUAL;
+        case D3DCMP_GREATER:
+            return GL_GREATER;
+        case D3DCMP_NOTEQUAL:
+            return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL:
+            return GL_GEQUAL;
+        case D3DCMP_ALWAYS:
+            return GL_ALWAYS;
+        default:
+            return GL_LEQUAL;
+    }
+}
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+        case D3DBLEND_ZERO:
+            return GL_ZERO;
+        case D3DBLEND_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        default:
+            return GL_ONE;
+    }
+}
+
+// Stage 0 has no earlier stage, so "current" is the diffuse colour.
+GLenum StageSource(DWORD arg)
+{
+    return (arg & 0xf) == D3DTA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
+}
+
+// One channel group (colour or alpha) of stage 0 as a GL combiner.
+void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2)
+{
+    GLenum mode = GL_REPLACE;
+    GLenum first = GL_PRIMARY_COLOR;  // a disabled stage passes the diffuse colour on
+    switch (op) {
+        case D3DTOP_MODULATE:
+            mode = GL_MODULATE;
+            first = StageSource(arg1);
+            break;
+        case D3DTOP_SELECTARG1:
+            first = StageSource(arg1);
+            break;
+        case D3DTOP_SELECTARG2:
+            first = StageSource(arg2);
+            break;
+        default:
+            break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, combine, mode);
+    glTexEnvi(GL_TEXTURE_ENV, source0, first);
+    glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
+}
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// Puts GL into a known state that matches Direct3D's defaults where nothing is cached.
+void GlDevice::ResetGlState()
+{
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthRange(0.0, 1.0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    appliedDepthTest_ = -1;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    appliedEnv_ = 1;
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    stateKnown_ = false;
+    stageKnown_ = false;
+}
+
+void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
+{
+    if (lost_) return;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, depthless_ ? colorOnly_ : framebuffer_);
+    if (limited_) {
+        // Clears keep to the scissor as well, so the rest of the last frame stays as drawn.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const FrameCommand& c = commands[i];
+        if (c.kind == FrameCommand::kDraw) {
+            Draw(c);
+            continue;
+        }
+        // Clear ignores the write switches, as in Direct3D.
+        GLbitfield bits = 0;
+        if (c.clearFlags & D3DCLEAR_TARGET) {
+            bits |= GL_COLOR_BUFFER_BIT;
+            glClearColor(((c.clearColor >> 16) & 0xff) / 255.0f, ((c.clearColor >> 8) & 0xff) / 255.0f,
+                         (c.clearColor & 0xff) / 255.0f, ((c.clearColor >> 24) & 0xff) / 255.0f);
+        }
+        if (c.clearFlags & D3DCLEAR_ZBUFFER) {
+            bits |= GL_DEPTH_BUFFER_BIT;
+            glClearDepth(c.clearZ);
+            glDepthMask(GL_TRUE);
+            applied_.zWrite = TRUE;
+        }
+        if (bits) glClear(bits);
+    }
+}
+
+void GlDevice::Draw(const FrameCommand& c)
+{
+    const DrawState& s = c.state;
+    const bool all = !stateKnown_;
+    stateKnown_ = true;
+
+    const int depthTest = s.zEnable != D3DZB_FALSE && depth_ && !depthless_;
+    if (depthTest != appliedDepthTest_) {
+        if (depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        appliedDepthTest_ = depthTest;
+    }
+    if (all || s.zFunc != applied_.zFunc) glDepthFunc(CompareFunc(s.zFunc));
+    if (all || s.zWrite != applied_.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+    if (all || s.cullMode != applied_.cullMode) {
+        // Direct3D culls by the winding seen on screen, as GL does; D3DCULL_CCW drops
+        // counter-clockwise triangles.
+        if (s.cullMode == D3DCULL_CW || s.cullMode == D3DCULL_CCW) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(s.cullMode == D3DCULL_CCW ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+    }
+    if (all || s.alphaBlend != applied_.alphaBlend) {
+        if (s.alphaBlend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (all || s.srcBlend != applied_.srcBlend || s.destBlend != applied_.destBlend)
+        glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+
+    if (all || !SameMatrix(s.projection, applied_.projection)) {
+        // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
+        D3DMATRIX toGl = {};
+        toGl._11 = toGl._22 = toGl._44 = 1.0f;
+        toGl._33 = 2.0f;
+        toGl._43 = -1.0f;
+        const D3DMATRIX p = MatrixProduct(s.projection, toGl);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&p._11);
+    }
+    if (all || !SameMatrix(s.world, applied_.world) || !SameMatrix(s.view, applied_.view)) {
+        const D3DMATRIX worldView = MatrixProduct(s.world, s.view);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&worldView._11);
+    }
+
+    // Vertices: position, then the diffuse colour, then the texture coordinates.
+    VertexBuffer* vb = s.stream;
+    const bool diffuse = (s.fvf & D3DFVF_DIFFUSE) != 0 && !s.lighting;
+    const bool texCoords = (s.fvf & D3DFVF_TEX1) != 0;
+    if (all || vb->serial != appliedStream_ || s.streamOffset != applied_.streamOffset ||
+        s.streamStride != applied_.streamStride || s.fvf != applied_.fvf) {
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vb->glName);
+        const char* base = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s.streamOffset));
+        glVertexPointer(3, GL_FLOAT, s.streamStride, base);
+        UINT offset = 12;
+        if (s.fvf & D3DFVF_DIFFUSE) {
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s.streamStride, base + offset);
+            offset += 4;
+        }
+        if (texCoords) glTexCoordPointer(2, GL_FLOAT, s.streamStride, base + offset);
+        appliedStream_ = vb->serial;
+    }
+    if (all || diffuse != appliedColorArray_) {
+        if (diffuse)
+            glEnableClientState(GL_COLOR_ARRAY);
+        else
+            glDisableClientState(GL_COLOR_ARRAY);
+        appliedColorArray_ = diffuse;
+    }
+    // Lit without lights is black; unlit without a diffuse colour is white.
+    if (!diffuse) {
+        if (s.lighting)
+            glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        else
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    const bool textured = s.texture && texCoords;
+    if (all || textured != appliedTextureOn_) {
+        if (textured) {
+            glEnable(GL_TEXTURE_2D);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        appliedTextureOn_ = textured;
+    }
+    if (textured) {
+        if (s.texture->serial != appliedTexture_) {
+            glBindTexture(GL_TEXTURE_2D, s.texture->glName);
+            appliedTexture_ = s.texture->serial;
+        }
+        ApplyStage(s);
+    }
+    applied_ = s;
+    applied_.texture = nullptr;
+    applied_.stream = nullptr;
+
+    glDrawArrays(c.primitive == D3DPT_TRIANGLESTRIP ? GL_TRIANGLE_STRIP : GL_TRIANGLES, c.startVertex,
+                 c.vertexCount);
+}
+
+namespace {
+
+// Whether stage 0 yields the texel unchanged, colour and alpha, when the diffuse colour is
+// white: then GL's plain replace does it, which the software renderer runs much faster.
+bool PassesTexel(DWORD op, DWORD arg1, DWORD arg2)
+{
+    const bool texture1 = (arg1 & 0xf) == D3DTA_TEXTURE, texture2 = (arg2 & 0xf) == D3DTA_TEXTURE;
+    switch (op) {
+        case D3DTOP_SELECTARG1:
+            return texture1;
+        case D3DTOP_SELECTARG2:
+            return texture2;
+        case D3DTOP_MODULATE:
+            return (texture1 && !texture2) || (texture2 && !texture1);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void GlDevice::ApplyStage(const DrawState& s)
+{
+    const bool whiteDiffuse = !(s.fvf & D3DFVF_DIFFUSE) && !s.lighting;
+    const int env = whiteDiffuse && PassesTexel(s.colorOp, s.colorArg1, s.colorArg2) &&
+                            PassesTexel(s.alphaOp, s.alphaArg1, s.alphaArg2)
+                        ? 0
+                        : 1;
+    const DrawState& a = appliedStage_;
+    const bool all = !stageKnown_ || env != appliedEnv_;
+    stageKnown_ = true;
+    if (env != appliedEnv_) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env == 0 ? GL_REPLACE : GL_COMBINE);
+        appliedEnv_ = env;
+    }
+    if (env == 1) {
+        if (all || s.colorOp != a.colorOp || s.colorArg1 != a.colorArg1 || s.colorArg2 != a.colorArg2)
+            Combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, s.colorOp, s.colorArg1, s.colorArg2);
+        if (all || s.alphaOp != a.alphaOp || s.alphaArg1 != a.alphaArg1 || s.alphaArg2 != a.alphaArg2)
+            Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1,
+                    s.alphaArg2);
+    }
+    if (all || s.textureTransformFlags != a.textureTransformFlags || !SameMatrix(s.texture0, a.texture0)) {
+        // With two coordinates Direct3D transforms (u, v, 1): the offset sits in the third
+        // row. GL transforms (s, t, 0, 1) by columns.
+        GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (s.textureTransformFlags != D3DTTFF_DISABLE) {
+            const D3DMATRIX& t = s.texture0;
+            m[0] = t._11, m[4] = t._21, m[12] = t._31;
+            m[1] = t._12, m[5] = t._22, m[13] = t._32;
+        }
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixf(m);
+    }
+    appliedStage_ = s;
+}
+
+}  // namespace d3d9
