@@ -73,10 +73,10 @@ struct StartUp {
     int musicPeak = 0;
 };
 
-// Starts `program` headless with a script that dumps the state and shoots the frame once
-// the default puzzle is on the board, from workDir (which holds no medien/). The music
-// goes to SDL's disk driver, written as fast as it is mixed, so a run of a few frames has
-// heard the start of the tune if the game found its music file.
+// Starts `program` headless from workDir (which holds no medien/) with a script that dumps
+// the state and shoots the frame once the default puzzle is on the board, and runs on for
+// a moment. The music goes to SDL's disk driver, written as fast as it is mixed, so by then
+// the start of the tune has been heard if the game found its music file.
 StartUp PlayStartUp(const fs::path& program, const fs::path& workDir, const fs::path& outDir)
 {
     fs::create_directories(workDir);
