@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/state_dump.h"
 #include "game/sudoku_game.h"
@@ -138,7 +141,9 @@ bool ParseScriptText(const std::string& text, const std::string& name, std::vect
         } else if (command == "dump" || command == "shot") {
             c.kind = command == "dump" ? ScriptCommand::kDump : ScriptCommand::kShot;
             c.text = RestOfLine(line, commandEnd);
-            if (c.text.empty()) return fail("usage: " + command + " PATH");
+            // A path of blanks only is no name anyone meant: it is a forgotten path.
+            if (c.text.find_first_not_of(" \t") == std::string::npos)
+                return fail("usage: " + command + " PATH");
         } else {
             return fail("unknown command '" + command + "'");
         }
@@ -149,14 +154,35 @@ bool ParseScriptText(const std::string& text, const std::string& name, std::vect
 
 bool ParseScript(const std::string& path, std::vector<ScriptCommand>& commands, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file is a script. A directory would read as an empty script and play
+    // a game nobody wrote, and a FIFO would hold the start-up until something writes to
+    // it, so neither is opened the waiting way.
+    struct stat info;
+    int fd = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                 ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                 : -1;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        error = path + ": cannot read the script (no readable regular file)";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (n < 0) {
         error = path + ": cannot read the script";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScriptText(text.str(), path, commands, error);
+    return ParseScriptText(text, path, commands, error);
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, bool endAfterLast)
