@@ -282,6 +282,7 @@ protected:
             if (nobody != nullptr &&
                 (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
                 _exit(kSkipped);
+            if (access(locked.c_str(), X_OK) != 0) _exit(kSkipped);  // the scratch folder is out of reach
             std::string probe = locked + "/probe.XXXXXX";
             const int fd = mkstemp(probe.data());
             if (fd >= 0) {  // the folder is not closed to this process after all
