@@ -105,6 +105,13 @@ TEST_F(PuzzleWrite, ExactTextOnDiskReadsBackTheSameGrid)
     const std::string second = PathOf("second.txt");
     SavePuzzleFile(second.c_str(), board);
     EXPECT_EQ(Contents(second), ExpectedText());
+
+    // A name as long as a directory entry may be: the temporary file beside it must still
+    // find a name of its own.
+    const std::string longest = PathOf(std::string(251, 'n') + ".txt");
+    ASSERT_TRUE(WritePuzzleFile(longest.c_str(), board));
+    EXPECT_EQ(Contents(longest), ExpectedText());
+    EXPECT_EQ(EntryCount(), 3) << "a temporary file was left behind";
 }
 
 TEST_F(PuzzleWrite, ReplacingKeepsPermissionsAndOwner)
