@@ -24,11 +24,10 @@ struct KeyName {
     int code;
 };
 constexpr KeyName kKeyNames[] = {
-    {"F", DIK_F},   {"H", DIK_H},       {"D", DIK_D},       {"M", DIK_M},         {"1", DIK_1},
-    {"2", DIK_2},   {"3", DIK_3},       {"4", DIK_4},       {"5", DIK_5},         {"6", DIK_6},
-    {"7", DIK_7},   {"8", DIK_8},       {"9", DIK_9},       {"L", DIK_L},         {"S", DIK_S},
-    {"I", DIK_I},   {"C", DIK_C},       {"UP", DIK_UP},     {"DOWN", DIK_DOWN},   {"LEFT", DIK_LEFT},
-    {"RIGHT", DIK_RIGHT},
+    {"F", DIK_F},       {"H", DIK_H},       {"D", DIK_D},         {"M", DIK_M}, {"1", DIK_1}, {"2", DIK_2},
+    {"3", DIK_3},       {"4", DIK_4},       {"5", DIK_5},         {"6", DIK_6}, {"7", DIK_7}, {"8", DIK_8},
+    {"9", DIK_9},       {"L", DIK_L},       {"S", DIK_S},         {"I", DIK_I}, {"C", DIK_C}, {"UP", DIK_UP},
+    {"DOWN", DIK_DOWN}, {"LEFT", DIK_LEFT}, {"RIGHT", DIK_RIGHT},
 };
 
 bool ParseInt(const std::string& word, long min, long max, long& value)
@@ -38,7 +37,8 @@ bool ParseInt(const std::string& word, long min, long max, long& value)
     char* end = nullptr;
     const int base = (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) ? 16 : 10;
     value = std::strtol(word.c_str(), &end, base);
-    return errno == 0 && end && *end == '\0' && value >= min && value <= max && word[0] != '-' && word[0] != '+';
+    return errno == 0 && end && *end == '\0' && value >= min && value <= max && word[0] != '-' &&
+           word[0] != '+';
 }
 
 bool ParseSignedInt(const std::string& word, long& value)
@@ -195,18 +195,27 @@ void ScriptRunner::OnFrameStart(CSudokuGame& game, int frame)
     for (; next_ < commands_.size() && commands_[next_].frame <= frame; ++next_) {
         const ScriptCommand& c = commands_[next_];
         switch (c.kind) {
-            case ScriptCommand::kKey: ScriptSetKey(c.code, c.down); break;
-            case ScriptCommand::kMouse: ScriptSetCursor(c.x, c.y); break;
-            case ScriptCommand::kButton: ScriptSetButton(c.code, c.down); break;
+            case ScriptCommand::kKey:
+                ScriptSetKey(c.code, c.down);
+                break;
+            case ScriptCommand::kMouse:
+                ScriptSetCursor(c.x, c.y);
+                break;
+            case ScriptCommand::kButton:
+                ScriptSetButton(c.code, c.down);
+                break;
             case ScriptCommand::kFile:
                 ScriptQueueFileAnswer(c.down ? std::optional<std::string>(c.text) : std::nullopt);
                 break;
-            case ScriptCommand::kFocus: ScriptSetFocus(c.down); break;
+            case ScriptCommand::kFocus:
+                ScriptSetFocus(c.down);
+                break;
             case ScriptCommand::kClose:
                 if (game.window) PostMessageA(game.window->m_hWnd, WM_CLOSE, 0, 0);
                 break;
             case ScriptCommand::kDump:
-            case ScriptCommand::kShot: break;  // at the end of the frame
+            case ScriptCommand::kShot:
+                break;  // at the end of the frame
         }
     }
 }
