@@ -1,6 +1,6 @@
 // End-to-end: what the real binary does with files that are not what they should be —
-// failed saves and loads shown in message boxes, a FIFO as a puzzle, script paths that
-// name no script, and dumps without a path.
+// failed saves and loads shown in message boxes, a FIFO as a puzzle (loaded or the default
+// one), script paths that name no script, and dumps without a path.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -60,6 +60,24 @@ TEST_F(FileFailures, FailedSaveAndLoadAreShownInMessageBoxes)
     }
     EXPECT_EQ(loaded["grid"].Ints(), saved["grid"].Ints());
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A FIFO in place of the default puzzle: start-up goes on with an empty board instead of
+// waiting for a writer.
+TEST_F(FileFailures, AFifoAsTheDefaultPuzzleDoesNotHoldUpStartUp)
+{
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin / "medien" / "spiele");
+    fs::copy_file(NeloxBinary(), bin / "nelox");
+    fs::permissions(bin / "nelox", fs::perms::owner_all);
+    const fs::path fifo = bin / "medien" / "spiele" / "spiel1.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    WriteText(dir_ / "s.txt", "2 dump " + Path("start.json") + "\n");
+    const GameRun run =
+        RunProgram((bin / "nelox").string(), {"--headless", "--script", Path("s.txt")}, {}, 30);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(kOpenText + fifo.string() + " \n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadDump(dir_ / "start.json")["placedCount"].Int(), 0);
 }
 
 // A script is a readable regular file, and a dump or shot names a file: anything else is
