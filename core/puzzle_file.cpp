@@ -274,7 +274,8 @@ enum class Outcome { kWritten, kNotOpened, kNotWritten };
 
 // The usual save: a temporary file beside the target, synced, then renamed over it, so the
 // target is either the old file or the complete new one. kNotOpened when the directory
-// takes no temporary file (errno says why).
+// takes no temporary file, or will not let it replace the target (another user's file in
+// a sticky folder such as /tmp).
 Outcome ReplaceAtomically(const std::string& target, const std::string& text, const struct stat* old)
 {
     mode_t mode;
@@ -295,10 +296,14 @@ Outcome ReplaceAtomically(const std::string& target, const std::string& text, co
     ok = ok && fchmod(fd, mode) == 0;
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    bool refused = false;
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        refused = errno == EPERM || errno == EACCES;
+        ok = false;
+    }
     if (!ok) {
         unlink(temp.c_str());
-        return Outcome::kNotWritten;
+        return refused ? Outcome::kNotOpened : Outcome::kNotWritten;
     }
     // The rename itself reaches the disk with the directory.
     const int dirFd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -310,7 +315,8 @@ Outcome ReplaceAtomically(const std::string& target, const std::string& text, co
 }
 
 // The save where the directory takes no new file but the file itself may be written (a
-// player's file in a folder only others may change): the text goes into the file itself.
+// player's file in a folder only others may change, another's file in a sticky folder):
+// the text goes into the file itself.
 // The old contents are read first and put back if the write fails part way, so the file
 // is left as it was wherever the disk still takes the old bytes; space for the new text
 // is asked for before anything is written.
@@ -355,7 +361,7 @@ Outcome Save(const char* path, const int board[81])
     std::string target;
     if (!FinalTarget(path, target) || NameOf(target).empty()) return Outcome::kNotOpened;
     struct stat info;
-    bool exists = lstat(target.c_str(), &info) == 0;
+    const bool exists = lstat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) return Outcome::kNotOpened;
     // Only a regular file is replaced: a directory, FIFO, device or socket is something
     // else than a puzzle, and a file the user may not write is not replaced behind their back.

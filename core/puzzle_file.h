@@ -57,8 +57,9 @@ private:
 // to their final target, which a dangling link creates. The text goes to a temporary file
 // beside the target, is flushed to disk and renamed over it; a target that exists keeps
 // its permissions (and, where allowed, its owner). Where the directory takes no temporary
-// file but the file itself can be written, the text is written into the file in place, and
-// the old contents are put back if that fails part way.
+// file, or will not let one replace the target, but the file itself can be written, the
+// text is written into the file in place, and the old contents are put back if that fails
+// part way.
 // A path that names no regular file to write (a directory, FIFO, device, a link loop), a
 // file the user may not write, or a directory that takes no new file prints the open line;
 // a write that fails later prints the save line (kPuzzleSaveFailed). Either way the old

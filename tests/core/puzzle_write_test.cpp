@@ -351,6 +351,27 @@ TEST_F(UnprivilegedSave, WritableFileInALockedFolderIsWrittenInPlace)
     EXPECT_EQ(EntriesOf(locked), 1);
 }
 
+// A sticky folder (as /tmp) takes the child's temporary file but will not let it replace
+// a file of root's, which the child may write all the same: that save goes in place too.
+TEST_F(UnprivilegedSave, AnothersWritableFileInAStickyFolderIsWrittenInPlace)
+{
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs a file of another user, which only root can make";
+    const std::string sticky = PathOf("sticky");
+    std::filesystem::create_directory(sticky);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    const std::string path = sticky + "/p.txt";
+    std::ofstream(path, std::ios::binary) << "root's";
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const ino_t inode = InodeOf(path);
+    Lock();
+    const ChildSave save = SaveInChild(path);
+    SKIP_IF_NOT_EXERCISED(save);
+    EXPECT_EQ(save.status, 0) << save.out;
+    EXPECT_EQ(Contents(path), ExpectedText());
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(EntriesOf(sticky), 1) << "the temporary file was left behind";
+}
+
 TEST_F(UnprivilegedSave, FailedInPlaceWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = std::string("the player's puzzle\r\n\0\xff", 24);
