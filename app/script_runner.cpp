@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/state_dump.h"
 #include "game/sudoku_game.h"
@@ -21,11 +24,10 @@ struct KeyName {
     int code;
 };
 constexpr KeyName kKeyNames[] = {
-    {"F", DIK_F},   {"H", DIK_H},       {"D", DIK_D},       {"M", DIK_M},         {"1", DIK_1},
-    {"2", DIK_2},   {"3", DIK_3},       {"4", DIK_4},       {"5", DIK_5},         {"6", DIK_6},
-    {"7", DIK_7},   {"8", DIK_8},       {"9", DIK_9},       {"L", DIK_L},         {"S", DIK_S},
-    {"I", DIK_I},   {"C", DIK_C},       {"UP", DIK_UP},     {"DOWN", DIK_DOWN},   {"LEFT", DIK_LEFT},
-    {"RIGHT", DIK_RIGHT},
+    {"F", DIK_F},       {"H", DIK_H},       {"D", DIK_D},         {"M", DIK_M}, {"1", DIK_1}, {"2", DIK_2},
+    {"3", DIK_3},       {"4", DIK_4},       {"5", DIK_5},         {"6", DIK_6}, {"7", DIK_7}, {"8", DIK_8},
+    {"9", DIK_9},       {"L", DIK_L},       {"S", DIK_S},         {"I", DIK_I}, {"C", DIK_C}, {"UP", DIK_UP},
+    {"DOWN", DIK_DOWN}, {"LEFT", DIK_LEFT}, {"RIGHT", DIK_RIGHT},
 };
 
 bool ParseInt(const std::string& word, long min, long max, long& value)
@@ -35,7 +37,8 @@ bool ParseInt(const std::string& word, long min, long max, long& value)
     char* end = nullptr;
     const int base = (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) ? 16 : 10;
     value = std::strtol(word.c_str(), &end, base);
-    return errno == 0 && end && *end == '\0' && value >= min && value <= max && word[0] != '-' && word[0] != '+';
+    return errno == 0 && end && *end == '\0' && value >= min && value <= max && word[0] != '-' &&
+           word[0] != '+';
 }
 
 bool ParseSignedInt(const std::string& word, long& value)
@@ -138,7 +141,9 @@ bool ParseScriptText(const std::string& text, const std::string& name, std::vect
         } else if (command == "dump" || command == "shot") {
             c.kind = command == "dump" ? ScriptCommand::kDump : ScriptCommand::kShot;
             c.text = RestOfLine(line, commandEnd);
-            if (c.text.empty()) return fail("usage: " + command + " PATH");
+            // A path of blanks only is no name anyone meant: it is a forgotten path.
+            if (c.text.find_first_not_of(" \t") == std::string::npos)
+                return fail("usage: " + command + " PATH");
         } else {
             return fail("unknown command '" + command + "'");
         }
@@ -149,14 +154,35 @@ bool ParseScriptText(const std::string& text, const std::string& name, std::vect
 
 bool ParseScript(const std::string& path, std::vector<ScriptCommand>& commands, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file is a script. A directory would read as an empty script and play
+    // a game nobody wrote, and a FIFO would hold the start-up until something writes to
+    // it, so neither is opened the waiting way.
+    struct stat info;
+    int fd = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                 ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                 : -1;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        error = path + ": cannot read the script (no readable regular file)";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (n < 0) {
         error = path + ": cannot read the script";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScriptText(text.str(), path, commands, error);
+    return ParseScriptText(text, path, commands, error);
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, bool endAfterLast)
@@ -169,18 +195,27 @@ void ScriptRunner::OnFrameStart(CSudokuGame& game, int frame)
     for (; next_ < commands_.size() && commands_[next_].frame <= frame; ++next_) {
         const ScriptCommand& c = commands_[next_];
         switch (c.kind) {
-            case ScriptCommand::kKey: ScriptSetKey(c.code, c.down); break;
-            case ScriptCommand::kMouse: ScriptSetCursor(c.x, c.y); break;
-            case ScriptCommand::kButton: ScriptSetButton(c.code, c.down); break;
+            case ScriptCommand::kKey:
+                ScriptSetKey(c.code, c.down);
+                break;
+            case ScriptCommand::kMouse:
+                ScriptSetCursor(c.x, c.y);
+                break;
+            case ScriptCommand::kButton:
+                ScriptSetButton(c.code, c.down);
+                break;
             case ScriptCommand::kFile:
                 ScriptQueueFileAnswer(c.down ? std::optional<std::string>(c.text) : std::nullopt);
                 break;
-            case ScriptCommand::kFocus: ScriptSetFocus(c.down); break;
+            case ScriptCommand::kFocus:
+                ScriptSetFocus(c.down);
+                break;
             case ScriptCommand::kClose:
                 if (game.window) PostMessageA(game.window->m_hWnd, WM_CLOSE, 0, 0);
                 break;
             case ScriptCommand::kDump:
-            case ScriptCommand::kShot: break;  // at the end of the frame
+            case ScriptCommand::kShot:
+                break;  // at the end of the frame
         }
     }
 }

@@ -1,11 +1,31 @@
 // The load and save commands: the file name from the platform's file dialog, then the
-// puzzle file operations. A load replaces the whole board only once the file has been read.
+// puzzle file operations. A load replaces the whole board only once the file has been read;
+// a load or save that fails is shown in a message box as well as on standard output.
 #include <algorithm>
+#include <string>
 
 #include "core/board.h"
 #include "core/puzzle_file.h"
 #include "game/sudoku_game.h"
 #include "platform/win/afx.h"
+#include "platform/win/text_encoding.h"
+
+namespace {
+
+// The failure line the reader or writer has printed, in a message box too: started from
+// a desktop, the player never sees standard output and would believe the game was saved.
+// The box shows the text without the line's closing blank and line end; the path, the
+// file system's UTF-8, is put into the game's code page as the box expects its texts.
+void ShowFailure(const char* line, const char* path)
+{
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, Utf8ToCp1252(path));
+    AfxMessageBox(text.c_str());
+}
+
+}  // namespace
 
 void CSudokuGame::LoadPuzzleFile(const char* path, int* board, bool loadValues)
 {
@@ -31,7 +51,10 @@ void CSudokuGame::LoadCommand()
     // file does not reach stay empty.
     int board[kCellCount] = {};
     int cells[kCellCount] = {};
-    if (!ReadPuzzleFile(name, board, cells, true)) return;
+    if (!ReadPuzzleFile(name, board, cells, true)) {
+        ShowFailure(kPuzzleOpenFailed, name);
+        return;
+    }
 
     // A new puzzle is always shown as itself: the solution view of the old one ends, and a
     // flip under way stops, since its switch would show the new puzzle's solution.
@@ -50,5 +73,6 @@ void CSudokuGame::SaveCommand()
     const CString name = AskFileName(false);
     if (name.IsEmpty()) return;
     // While the solution is shown grid is empty; the board in play is kept in savedGrid.
-    SavePuzzleFile(name, solutionShown ? savedGrid : grid);
+    const char* failure = nullptr;
+    if (!WritePuzzleFile(name, solutionShown ? savedGrid : grid, &failure)) ShowFailure(failure, name);
 }

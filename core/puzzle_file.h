@@ -6,30 +6,65 @@
 
 #include <cstddef>
 
+// The two failure lines, in the game's code page (Windows-1252), "%s" standing for the
+// path: "Fehler beim Eröffnen von %s \n" and "Fehler beim Speichern von %s \n". They are
+// printed on standard output as UTF-8; the game shows the same texts in a message box.
+extern const char kPuzzleOpenFailed[];
+extern const char kPuzzleSaveFailed[];
+
 // Reads the puzzle at path. Line breaks are LF, CR or CR LF; "|" is ignored; "*" makes the
 // next cell character a given; any other character is a cell, its digit or 0 for a
 // non-digit. board[row * 9 + column] takes digit x 10 for a given, the digit for an
 // unstarred cell when loadValues (else 0); cells[k] takes the given's digit (else 0), k
 // counting the cell characters stored so far. Cell characters with no cell (past the
-// ninth of a line, after the ninth line break) are dropped. Board cells the file does not
-// reach keep their values; cells entries it does not reach are cleared, so no earlier
-// puzzle's givens stay behind.
-// A path that cannot be opened or read (a directory, say) prints
-// "Fehler beim Eröffnen von <path> \n" on standard output and returns false with board and
-// cells untouched.
+// ninth of a line, after the ninth line break) are dropped; a star before one is used up
+// by it all the same. Board cells the file does not reach keep their values; cells
+// entries it does not reach are cleared, so no earlier puzzle's givens stay behind.
+// Only a regular file is read, and it is opened without waiting: a directory, FIFO,
+// device or socket, like a path that cannot be opened or read, prints the open line
+// (kPuzzleOpenFailed) on standard output and returns false with board and cells untouched.
 bool ReadPuzzleFile(const char* path, int board[81], int cells[81], bool loadValues);
 
-// The same reading rules over text in memory (what nelox-solve and the fuzzer feed).
+// The same reading rules over text in memory (what the fuzzer feeds).
 void ParsePuzzleText(const char* text, size_t length, int board[81], int cells[81], bool loadValues);
 
+// The same reading rules over text that arrives piece by piece (nelox-solve reading a
+// stream): Feed the pieces in order, then Finish. board and cells must outlive the reader.
+class PuzzleTextReader {
+public:
+    PuzzleTextReader(int board[81], int cells[81], bool loadValues);
+    void Feed(const char* text, size_t length);
+    // Nothing that follows can reach a cell any more.
+    bool Done() const { return row_ >= 9 || k_ >= 81; }
+    // Clears the cells entries the text did not reach.
+    void Finish();
+
+private:
+    void Take(unsigned char ch);
+
+    int* board_;
+    int* cells_;
+    bool loadValues_;
+    int row_ = 0;
+    int column_ = 0;
+    int k_ = 0;
+    bool star_ = false;
+    bool afterCr_ = false;
+};
+
 // Writes board as "|%d" per entered or empty cell and "|*%d" (value / 10) per given, with
-// CR LF after column 8 of every row. The text goes to a temporary file beside the target,
-// is flushed to disk and renamed over the target; a target that exists keeps its
-// permissions. If the target or its directory cannot be opened for writing, prints
-// "Fehler beim Eröffnen von <path> \n"; if writing fails later, prints
-// "Fehler beim Speichern von <path> \n". Either way the old file stays as it was and the
-// result is false.
-bool WritePuzzleFile(const char* path, const int board[81]);
+// CR LF after column 8 of every row, to the file path names: symbolic links are followed
+// to their final target, which a dangling link creates. The text goes to a temporary file
+// beside the target, is flushed to disk and renamed over it; a target that exists keeps
+// its permissions (and, where allowed, its owner). Where the directory takes no temporary
+// file, or will not let one replace the target, but the file itself can be written, the
+// text is written into the file in place, and the old contents are put back if that fails
+// part way.
+// A path that names no regular file to write (a directory, FIFO, device, a link loop), a
+// file the user may not write, or a directory that takes no new file prints the open line;
+// a write that fails later prints the save line (kPuzzleSaveFailed). Either way the old
+// file stays as it was, the result is false and *failure (if given) is the line's text.
+bool WritePuzzleFile(const char* path, const int board[81], const char** failure = nullptr);
 
 // The save operation under the name the game calls; reports failures as above.
 void SavePuzzleFile(const char* path, const int* board);

@@ -1,5 +1,6 @@
-// Fuzz target for the puzzle reader: any bytes, read from memory and through a file, must
-// give the same boards, store only encodable values, and never touch memory outside them.
+// Fuzz target for the puzzle reader: any bytes, read from memory, through a file and in
+// pieces cut anywhere, must give the same boards, store only encodable values, and never
+// touch memory outside them.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,6 +30,21 @@ bool ReadThroughFile(const uint8_t* data, size_t size, int board[81], int cells[
     return ReadPuzzleFile(path, board, cells, loadValues);
 }
 
+// The same bytes fed piece by piece, cut where the bytes themselves say: a CR LF pair or a
+// star split between two pieces must read as in one.
+void ReadInPieces(const uint8_t* data, size_t size, int board[81], int cells[81], bool loadValues)
+{
+    PuzzleTextReader reader(board, cells, loadValues);
+    size_t at = 0;
+    while (at < size) {
+        const size_t piece = 1 + data[at] % 7;
+        const size_t n = piece < size - at ? piece : size - at;
+        reader.Feed(reinterpret_cast<const char*>(data) + at, n);
+        at += n;
+    }
+    reader.Finish();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!IsBoardValue(board[i], loadValues)) __builtin_trap();
         if (cells[i] < 0 || cells[i] > 9) __builtin_trap();
     }
+    int pieceBoard[81], pieceCells[81];
+    for (int i = 0; i < 81; ++i) pieceBoard[i] = pieceCells[i] = kMark;
+    ReadInPieces(data, size, pieceBoard, pieceCells, loadValues);
+    if (std::memcmp(board, pieceBoard, sizeof board) != 0 ||
+        std::memcmp(cells, pieceCells, sizeof cells) != 0)
+        __builtin_trap();
     if (ReadThroughFile(data, size, fileBoard, fileCells, loadValues) &&
         (std::memcmp(board, fileBoard, sizeof board) != 0 ||
          std::memcmp(cells, fileCells, sizeof cells) != 0))

@@ -4,88 +4,83 @@
 // prints per puzzle the 81 digits Solve(0) leaves, or "none". A line that is no puzzle
 // prints "invalid" (and a message on standard error) and makes the exit status 1.
 // Input in the game's own puzzle format (bars and stars) is one puzzle: its givens.
+// Each answer is given as soon as its line is read, and memory stays the same however
+// long the input or its lines are.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
-
-#include <sys/stat.h>
 
 #include "core/puzzle_file.h"
 #include "core/solver.h"
 
 namespace {
 
-bool ReadAll(FILE* in, std::string& data)
-{
-    char buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
-    return std::ferror(in) == 0;
-}
-
-// Lines split at LF, CR LF or a lone CR.
-std::vector<std::string> SplitLines(const std::string& data)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < data.size(); ++i) {
-        const char ch = data[i];
-        if (ch == '\r' || ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (ch == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-        } else {
-            line += ch;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
+enum class Format { kUndecided, kLines, kGame };
 
 bool IsBlank(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
 }
 
-std::string Trim(const std::string& line)
-{
-    size_t begin = 0, end = line.size();
-    while (begin < end && IsBlank(line[begin])) ++begin;
-    while (end > begin && IsBlank(line[end - 1])) --end;
-    return line.substr(begin, end - begin);
-}
-
-bool IsSkipped(const std::string& trimmed)
-{
-    return trimmed.empty() || trimmed[0] == '#';
-}
-
-// The game's own format writes a bar before every cell; no line of the line format has one.
-bool IsGameFormat(const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines) {
-        const std::string t = Trim(line);
-        if (!IsSkipped(t) && t.find('|') != std::string::npos) return true;
+// One input line as it arrives, without its leading and trailing blanks. A puzzle line has
+// 81 characters, so no more than that is kept: a longer line is no puzzle however long it
+// is, and whether it is a comment or holds a bar is known without keeping it.
+class Line {
+public:
+    void Add(char ch)
+    {
+        if (IsBlank(ch)) {
+            if (!text_.empty()) ++blanks_;  // inner or trailing: known only once more follows
+            return;
+        }
+        if (ch == '|') bar_ = true;
+        if (text_.size() + blanks_ + 1 > kKept) {
+            tooLong_ = true;
+            return;
+        }
+        text_.append(blanks_, ' ');
+        blanks_ = 0;
+        text_ += ch;
     }
-    return false;
-}
 
-bool ParseLine(const std::string& t, int cells[81])
-{
-    if (t.size() != 81) return false;
-    for (int i = 0; i < 81; ++i) {
-        const char ch = t[static_cast<size_t>(i)];
-        if (ch == '.' || ch == '0')
-            cells[i] = 0;
-        else if (ch >= '1' && ch <= '9')
-            cells[i] = ch - '0';
-        else
-            return false;
+    bool Skipped() const { return text_.empty() || text_[0] == '#'; }
+    bool HasBar() const { return bar_; }
+
+    bool Parse(int cells[81]) const
+    {
+        if (tooLong_ || text_.size() != 81) return false;
+        for (int i = 0; i < 81; ++i) {
+            const char ch = text_[static_cast<size_t>(i)];
+            if (ch == '.' || ch == '0')
+                cells[i] = 0;
+            else if (ch >= '1' && ch <= '9')
+                cells[i] = ch - '0';
+            else
+                return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    void Clear()
+    {
+        text_.clear();
+        blanks_ = 0;
+        bar_ = false;
+        tooLong_ = false;
+    }
+
+private:
+    static constexpr size_t kKept = 82;
+    std::string text_;
+    size_t blanks_ = 0;
+    bool bar_ = false;
+    bool tooLong_ = false;
+};
 
 void PrintResult(CSolver& solver)
 {
@@ -100,12 +95,131 @@ void PrintResult(CSolver& solver)
     std::fputs(text, stdout);
 }
 
-int Usage()
+// The input, piece by piece: split into lines at LF, CR LF or a lone CR and answered line
+// by line, or read as one puzzle in the game's format. Until the first line that is no
+// comment decides between the two, the game's reader reads along, so a puzzle in its
+// format loses nothing of what came before (comments included, as the game would read
+// them).
+class Input {
+public:
+    Input(CSolver& solver, Format format, const char* name)
+        : solver_(solver), format_(format), name_(name), game_(board_, solver.cells, false)
+    {
+    }
+
+    void Feed(const char* data, size_t size)
+    {
+        if (format_ != Format::kLines) game_.Feed(data, size);
+        for (size_t i = 0; i < size && format_ != Format::kGame; ++i) {
+            const char ch = data[i];
+            const bool pairedLf = afterCr_ && ch == '\n';
+            afterCr_ = ch == '\r';
+            if (pairedLf) continue;
+            if (ch == '\r' || ch == '\n')
+                EndLine();
+            else
+                line_.Add(ch);
+        }
+    }
+
+    // Nothing more can change the answers.
+    bool Done() const { return format_ == Format::kGame && game_.Done(); }
+
+    // At the end of the input: the last line, or the one puzzle of the game's format.
+    int Finish()
+    {
+        if (format_ != Format::kGame) EndLine();
+        if (format_ == Format::kGame) {
+            game_.Finish();
+            PrintResult(solver_);
+        }
+        return status_;
+    }
+
+private:
+    void EndLine()
+    {
+        ++lineNo_;
+        if (!line_.Skipped()) {
+            if (format_ == Format::kUndecided) format_ = line_.HasBar() ? Format::kGame : Format::kLines;
+            if (format_ == Format::kLines) Answer();
+        }
+        line_.Clear();
+    }
+
+    void Answer()
+    {
+        if (line_.Parse(solver_.cells)) {
+            PrintResult(solver_);
+            return;
+        }
+        std::fputs("invalid\n", stdout);
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "nelox-solve: %s, line %zu: not a puzzle (81 characters of 1-9, 0 or . expected)\n",
+                     name_, lineNo_);
+        status_ = 1;
+    }
+
+    CSolver& solver_;
+    Format format_;
+    const char* name_;
+    int board_[81] = {};
+    PuzzleTextReader game_;
+    Line line_;
+    size_t lineNo_ = 0;
+    bool afterCr_ = false;
+    int status_ = 0;
+};
+
+// Drops a UTF-8 byte order mark at the start of the input, however the reads cut it.
+class BomFilter {
+public:
+    explicit BomFilter(Input& input) : input_(input) {}
+
+    void Feed(const char* data, size_t size)
+    {
+        static const char kBom[] = "\xEF\xBB\xBF";
+        while (matched_ < 3 && !decided_ && size > 0) {
+            if (*data != kBom[matched_]) {
+                decided_ = true;
+                input_.Feed(kBom, matched_);  // the part that looked like a mark is text
+                break;
+            }
+            ++matched_;
+            ++data;
+            --size;
+        }
+        if (matched_ == 3) decided_ = true;
+        if (decided_) input_.Feed(data, size);
+    }
+
+    void Finish()
+    {
+        if (!decided_) input_.Feed("\xEF\xBB\xBF", matched_);
+        decided_ = true;
+    }
+
+private:
+    Input& input_;
+    size_t matched_ = 0;
+    bool decided_ = false;
+};
+
+int Usage(FILE* out)
 {
     std::fputs(
-        "usage: nelox-solve [FILE]\n"
-        "Solves the puzzles in FILE (or standard input) with the game's solver.\n",
-        stderr);
+        "usage: nelox-solve [--lines | --game] [FILE]\n"
+        "Solves the puzzles in FILE (or standard input, also \"-\") with the game's solver,\n"
+        "answering each one as soon as it is read.\n"
+        "  --lines  one puzzle per line: 81 characters, 1-9 a given, 0 or . empty (blank lines\n"
+        "           and lines starting with # are skipped); prints the 81 digits of the\n"
+        "           solution, \"none\", or \"invalid\" for a line that is no puzzle (status 1)\n"
+        "  --game   the input is one puzzle in the game's own file format (bars and stars);\n"
+        "           prints the solution of its givens\n"
+        "Without either, the first line that is neither blank nor a comment decides: one\n"
+        "with a bar is the game's format.\n",
+        out);
     return 2;
 }
 
@@ -113,26 +227,33 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    if (argc > 2) return Usage();
-    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        Usage();
-        return 0;
+    Format format = Format::kUndecided;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            Usage(stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--lines") == 0 || std::strcmp(arg, "--game") == 0) {
+            if (format != Format::kUndecided) return Usage(stderr);
+            format = arg[2] == 'g' ? Format::kGame : Format::kLines;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return Usage(stderr);
+        } else if (file == nullptr) {
+            file = arg;
+        } else {
+            return Usage(stderr);
+        }
     }
-    const bool fromStdin = argc < 2 || std::strcmp(argv[1], "-") == 0;
-    const char* name = fromStdin ? "standard input" : argv[1];
-    std::string data;
-    FILE* in = fromStdin ? stdin : std::fopen(argv[1], "rb");
+    const bool fromStdin = file == nullptr || std::strcmp(file, "-") == 0;
+    const char* name = fromStdin ? "standard input" : file;
+    const int fd = fromStdin ? 0 : open(file, O_RDONLY | O_CLOEXEC);
     struct stat info;
-    if (in == nullptr || fstat(fileno(in), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "nelox-solve: cannot open %s: %s\n", name,
-                     in == nullptr ? std::strerror(errno) : "is a directory");
-        if (in != nullptr && !fromStdin) std::fclose(in);
-        return 2;
-    }
-    const bool readOk = ReadAll(in, data);
-    if (!fromStdin) std::fclose(in);
-    if (!readOk) {
-        std::fprintf(stderr, "nelox-solve: cannot read %s\n", name);
+                     fd < 0 ? std::strerror(errno) : "is a directory");
+        if (fd > 0) close(fd);
         return 2;
     }
     static char output[1 << 16];
@@ -144,28 +265,23 @@ int main(int argc, char** argv)
     solver.lastIndex = 80;
     solver.BuildPeerTables();
 
-    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
-    const std::vector<std::string> lines = SplitLines(data);
-    if (IsGameFormat(lines)) {
-        int board[81] = {};
-        ParsePuzzleText(data.data(), data.size(), board, solver.cells, false);
-        PrintResult(solver);
-        return 0;
-    }
-    int status = 0;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string t = Trim(lines[n]);
-        if (IsSkipped(t)) continue;
-        if (!ParseLine(t, solver.cells)) {
-            std::fputs("invalid\n", stdout);
+    Input input(solver, format, name);
+    BomFilter bom(input);
+    static char buffer[1 << 16];
+    while (!input.Done()) {
+        // Whatever is answered is out before the next read may wait for more input.
+        std::fflush(stdout);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
             std::fflush(stdout);
-            std::fprintf(stderr,
-                         "nelox-solve: %s, line %zu: not a puzzle (81 characters of 1-9, 0 or . expected)\n",
-                         name, n + 1);
-            status = 1;
-            continue;
+            std::fprintf(stderr, "nelox-solve: cannot read %s: %s\n", name, std::strerror(errno));
+            return 2;
         }
-        PrintResult(solver);
+        if (n == 0) break;
+        bom.Feed(buffer, static_cast<size_t>(n));
     }
-    return status;
+    if (!fromStdin) close(fd);
+    bom.Finish();
+    return input.Finish();
 }

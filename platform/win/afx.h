@@ -237,10 +237,11 @@ int AfxMessageBox(const char* text, UINT type = 0, UINT helpContext = 0);
 // argument vector, never through a shell. While it is open the thread's messages are still
 // dispatched (paint, music notification), as a modal dialog's own loop does. The filter is
 // MFC's "label|patterns|label|patterns||". A chosen name without an extension gets the
-// default extension. Flags are not passed on: the game asks for neither an overwrite
-// question nor an existing file. Scripted runs take the queued answer (win_script.h);
-// headless runs without a script cancel; without any dialog program the player is told so
-// in a message box and the dialog is cancelled.
+// default extension, except in an open dialog where the name exists as it is. Flags are
+// not passed on: the game asks for neither an overwrite question nor an existing file.
+// Scripted runs take the queued answer (win_script.h); headless runs without a script
+// cancel; without any dialog program the player is told so in a message box and the
+// dialog is cancelled.
 class CFileDialog {
 public:
     CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,

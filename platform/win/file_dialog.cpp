@@ -1,5 +1,6 @@
 // CFileDialog: a scripted answer, or the desktop's own dialog program (zenity, else
 // kdialog) run as a child process while this thread's window messages keep flowing.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -96,7 +97,11 @@ INT_PTR CFileDialog::DoModal()
         chosen = AskDesktop(request);
     }
     if (!chosen || chosen->empty()) return IDCANCEL;
-    path_ = CString(WithDefaultExtension(*chosen, defaultExt_.str()));
+    // The default extension completes a name the player typed. A file picked in the open
+    // dialog is taken as it is: "spiel" that exists must not become "spiel.txt".
+    struct stat info;
+    const bool exists = lstat(chosen->c_str(), &info) == 0;
+    path_ = CString(open_ && exists ? *chosen : WithDefaultExtension(*chosen, defaultExt_.str()));
     return IDOK;
 }
 

@@ -16,7 +16,8 @@ void ScriptSetCursor(int clientX, int clientY);
 void ScriptSetFocus(bool focused);
 
 // Queues the answer to the next file dialog: a path, as if the player had typed it (the
-// dialog's default extension is added to a name without one), or std::nullopt for cancel.
+// dialog's default extension is added to a name without one, unless an open dialog finds
+// the name as it is), or std::nullopt for cancel.
 // A dialog that finds the queue empty is cancelled.
 void ScriptQueueFileAnswer(std::optional<std::string> path);
 

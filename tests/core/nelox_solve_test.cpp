@@ -1,8 +1,11 @@
 // nelox-solve as a program: input lines, results, "invalid" lines and the exit status, the
-// game's own puzzle format, and the tdoku set against its known results.
+// game's own puzzle format and how it is told apart, answers given while the input is
+// still open, and the tdoku set against its known results.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -21,11 +24,11 @@ struct ToolRun {
 class NeloxSolve : public ScratchDir {
 protected:
     // Runs the tool on a file argument, or on standard input when viaStdin.
-    ToolRun Solve(const std::string& input, bool viaStdin = false)
+    ToolRun Solve(const std::string& input, bool viaStdin = false, const std::string& options = "")
     {
         const std::string in = Put("in.txt", input), err = PathOf("err.txt");
-        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + (viaStdin ? "< " : "") +
-                                    "'" + in + "' 2> '" + err + "'";
+        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + options + " " +
+                                    (viaStdin ? "< " : "") + "'" + in + "' 2> '" + err + "'";
         ToolRun run;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -77,6 +80,75 @@ TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)
     const ToolRun run = Solve(text);
     EXPECT_EQ(run.out, std::string(kSolution) + "\n");
     EXPECT_EQ(run.status, 0);
+}
+
+// Only the first line that is no comment decides the format: a bar further down is an
+// invalid line of the line format, not a switch to the game's. The options say it outright.
+TEST_F(NeloxSolve, FirstPuzzleLineDecidesTheFormatUnlessAnOptionDoes)
+{
+    const std::string lineFirst = std::string("# |*1 in a comment\n") + kPuzzle + "\n|*5|3\n";
+    const ToolRun lines = Solve(lineFirst);
+    EXPECT_EQ(lines.out, std::string(kSolution) + "\ninvalid\n");
+    EXPECT_EQ(lines.status, 1);
+    EXPECT_NE(lines.err.find("line 3"), std::string::npos) << lines.err;
+
+    // Stars without bars: the line format's "invalid", the game's givens 5 and 3.
+    const std::string stars = "*5*3\n";
+    EXPECT_EQ(Solve(stars).out, "invalid\n");
+    const ToolRun game = Solve(stars, false, "--game");
+    EXPECT_EQ(game.out,
+              "531246789246789135789135246123457698457698312698312457365821974812974563974563821\n");
+    EXPECT_EQ(game.status, 0);
+    const ToolRun forcedLines = Solve("|*5|3\n", true, "--lines");
+    EXPECT_EQ(forcedLines.out, "invalid\n");
+    EXPECT_EQ(forcedLines.status, 1);
+
+    for (const char* wrong : {"--game --lines", "--fast", "a b"}) {
+        const ToolRun run = Solve(kPuzzle, false, wrong);
+        EXPECT_EQ(run.status, 2) << wrong;
+        EXPECT_EQ(run.out, "") << wrong;
+        EXPECT_NE(run.err.find("usage: nelox-solve [--lines | --game] [FILE]"), std::string::npos) << run.err;
+    }
+}
+
+// Each answer comes out while the input is still open: the tool is fed one line, and its
+// answer must arrive before the next line is written.
+TEST_F(NeloxSolve, AnswersEachLineBeforeTheNextArrives)
+{
+    int toTool[2], fromTool[2];
+    ASSERT_EQ(pipe(toTool), 0);
+    ASSERT_EQ(pipe(fromTool), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toTool[0], 0);
+        dup2(fromTool[1], 1);
+        for (int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
+        execl(NELOX_SOLVE_PATH, NELOX_SOLVE_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toTool[0]);
+    close(fromTool[1]);
+    auto answer = [&]() {
+        std::string line;
+        char ch;
+        struct pollfd ready = {fromTool[0], POLLIN, 0};
+        while (line.empty() || line.back() != '\n') {
+            if (poll(&ready, 1, 20000) != 1 || read(fromTool[0], &ch, 1) != 1) break;
+            line += ch;
+        }
+        return line;
+    };
+    const std::string feed[] = {std::string("# first\n") + kPuzzle + "\n", kNoSolution + "\r\n", "x\n"};
+    const std::string expected[] = {std::string(kSolution) + "\n", "none\n", "invalid\n"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(write(toTool[1], feed[i].data(), feed[i].size()), static_cast<ssize_t>(feed[i].size()));
+        EXPECT_EQ(answer(), expected[i]) << "no answer to line " << i + 1 << " while the input is open";
+    }
+    close(toTool[1]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    close(fromTool[0]);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
 }
 
 TEST_F(NeloxSolve, TdokuSetGivesItsKnownResults)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -73,6 +74,11 @@ TEST_F(PuzzleRead, ReadingRules)
          true,
          {{8, 9}, {9, 40}, {10, kBoardMark}},
          {{8, 0}, {9, 4}, {10, 0}}},
+        {"a star before a dropped cell is used up by it",
+         nine + "|*5\n|3|*4",
+         true,
+         {{8, 9}, {9, 3}, {10, 40}},
+         {{8, 0}, {9, 0}, {10, 4}}},
         {"cells after the ninth line break are dropped",
          std::string(9, '\n') + "|*5|6",
          true,
@@ -124,34 +130,39 @@ TEST_F(PuzzleRead, NineRowsFillGridAndCellsAlike)
     }
 }
 
-TEST_F(PuzzleRead, UnopenablePathsPrintTheLineAndTouchNothing)
+// Only regular files are read. A FIFO must not even be opened the waiting way: with no
+// writer the game would freeze for good, so the alarm ends a reader that blocks.
+TEST_F(PuzzleRead, PathsThatAreNoReadableFilePrintTheLineAndTouchNothing)
 {
     const std::string missing = PathOf("missing.txt");
     const std::string locked = Put("locked.txt", "|*5");
     chmod(locked.c_str(), 0);
-    std::vector<std::string> paths = {missing, dir};
+    const std::string fifo = PathOf("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string linkToFifo = PathOf("link.txt");
+    ASSERT_EQ(symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    std::vector<std::string> paths = {missing, dir, fifo, linkToFifo, "/dev/null", "/dev/zero"};
     if (!RunningAsRoot()) paths.push_back(locked);
+    alarm(20);
     for (const std::string& path : paths) {
         Boards b;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(ReadPuzzleFile(path.c_str(), b.board, b.cells, true)) << path;
+        const bool read = ReadPuzzleFile(path.c_str(), b.board, b.cells, true);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
+        EXPECT_FALSE(read) << path;
         for (int i = 0; i < 81; ++i) {
             EXPECT_EQ(b.board[i], kBoardMark) << path;
             EXPECT_EQ(b.cells[i], kCellsMark) << path;
         }
     }
+    alarm(0);
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-TEST_F(PuzzleRead, EndlessAndHugeInputEnds)
+TEST_F(PuzzleRead, HugeInputStillReadsThePuzzle)
 {
-    Boards zero;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(ReadPuzzleFile("/dev/zero", zero.board, zero.cells, true));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(zero.board[i], 0) << i;
-    EXPECT_EQ(zero.board[9], kBoardMark);
-
     // A megabyte of bars before the puzzle: bars are nothing, so the puzzle still reads.
     Boards big;
     ASSERT_TRUE(ReadPuzzleFile(Put("big.txt", std::string(1 << 20, '|') + "*8|9").c_str(), big.board,

@@ -2,12 +2,23 @@
 // complete write, and the failure lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/puzzle_file.h"
 #include "tests/core/scratch_dir.h"
@@ -47,6 +58,29 @@ protected:
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
+    // Each named entry of the scratch directory is handed to the save, which must refuse it
+    // with the open line and leave it, and the directory, as they were.
+    void ExpectRefused(const std::vector<std::string>& names)
+    {
+        const int entries = EntryCount();
+        alarm(20);
+        for (const std::string& name : names) {
+            const std::string path = PathOf(name);
+            struct stat before, after;
+            ASSERT_EQ(lstat(path.c_str(), &before), 0) << name;
+            testing::internal::CaptureStdout();
+            const bool written = WritePuzzleFile(path.c_str(), board);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
+            EXPECT_FALSE(written) << name;
+            ASSERT_EQ(lstat(path.c_str(), &after), 0) << name;
+            EXPECT_EQ(after.st_mode, before.st_mode) << name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << name;
+            EXPECT_EQ(after.st_rdev, before.st_rdev) << name;
+        }
+        alarm(0);
+        EXPECT_EQ(EntryCount(), entries) << "a temporary file was left behind";
+    }
+
     int board[81];
 };
 
@@ -71,23 +105,96 @@ TEST_F(PuzzleWrite, ExactTextOnDiskReadsBackTheSameGrid)
     const std::string second = PathOf("second.txt");
     SavePuzzleFile(second.c_str(), board);
     EXPECT_EQ(Contents(second), ExpectedText());
+
+    // A name as long as a directory entry may be: the temporary file beside it must still
+    // find a name of its own.
+    const std::string longest = PathOf(std::string(251, 'n') + ".txt");
+    ASSERT_TRUE(WritePuzzleFile(longest.c_str(), board));
+    EXPECT_EQ(Contents(longest), ExpectedText());
+    EXPECT_EQ(EntryCount(), 3) << "a temporary file was left behind";
 }
 
-TEST_F(PuzzleWrite, ReplacingKeepsPermissionsAndFollowsLinks)
+TEST_F(PuzzleWrite, ReplacingKeepsPermissionsAndOwner)
 {
     const std::string path = Put("old.txt", "old");
     chmod(path.c_str(), 0640);
+    const struct passwd* nobody = getpwnam("nobody");
+    const bool giveAway = RunningAsRoot() && nobody != nullptr;
+    if (giveAway) {
+        ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     ASSERT_TRUE(WritePuzzleFile(path.c_str(), board));
     EXPECT_EQ(Contents(path), ExpectedText());
     EXPECT_EQ(ModeOf(path), 0640u);
+    if (giveAway) {
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody->pw_uid) << "root's save took the player's file";
+    }
+    EXPECT_EQ(EntryCount(), 1);
+}
 
-    const std::string target = Put("target.txt", "old");
-    const std::string link = PathOf("link.txt");
-    std::filesystem::create_symlink(target, link);
-    ASSERT_TRUE(WritePuzzleFile(link.c_str(), board));
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(Contents(target), ExpectedText());
-    EXPECT_EQ(EntryCount(), 3);
+// A save through a link writes the file at the end of the chain and leaves every link a
+// link, also where that file does not exist yet.
+TEST_F(PuzzleWrite, LinksAreWrittenThroughToTheirFinalTarget)
+{
+    std::filesystem::create_directory(PathOf("sub"));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string saved;                                       // the name the save is given
+        std::string written;                                     // the regular file it must write
+        bool exists;
+    };
+    const Case cases[] = {
+        {"a link to a file", {{"l1", PathOf("t1.txt")}}, "l1", "t1.txt", true},
+        {"a chain of links",
+         {{"l2a", "l2b"}, {"l2b", "sub/l2c"}, {"sub/l2c", "../t2.txt"}},
+         "l2a",
+         "t2.txt",
+         true},
+        {"a dangling link", {{"l3", PathOf("t3.txt")}}, "l3", "t3.txt", false},
+        {"a dangling relative link", {{"sub/l4", "../t4.txt"}}, "sub/l4", "t4.txt", false},
+    };
+    for (const Case& c : cases) {
+        if (c.exists) Put(c.written, "old");
+        for (const auto& [name, to] : c.links) std::filesystem::create_symlink(to, PathOf(name));
+        ASSERT_TRUE(WritePuzzleFile(PathOf(c.saved).c_str(), board)) << c.what;
+        EXPECT_EQ(Contents(PathOf(c.written)), ExpectedText()) << c.what;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(PathOf(c.written))))
+            << c.what;
+        for (const auto& [name, to] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(PathOf(name))) << c.what << ": " << name;
+            EXPECT_EQ(std::filesystem::read_symlink(PathOf(name)), to) << c.what << ": " << name;
+        }
+    }
+    EXPECT_EQ(EntryCount(), 9) << "a temporary file was left behind";
+}
+
+// What is no regular file is never replaced: the save fails with the open line, and the
+// entry is what it was. The alarm ends a save that waits on the FIFO.
+TEST_F(PuzzleWrite, NoRegularFileIsReplaced)
+{
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, PathOf("to fifo"));
+    std::filesystem::create_symlink("loop b", PathOf("loop a"));
+    std::filesystem::create_symlink("loop a", PathOf("loop b"));
+    std::filesystem::create_symlink("self", PathOf("self"));
+    std::filesystem::create_directory(PathOf("folder"));
+    std::filesystem::create_symlink(PathOf("folder"), PathOf("to folder"));
+    const std::vector<std::string> names = {"fifo", "to fifo", "loop a", "self", "folder", "to folder"};
+    ExpectRefused(names);
+}
+
+// A device node is made here, never taken from /dev: if the save replaced it, only the
+// scratch directory would suffer.
+TEST_F(PuzzleWrite, NoDeviceNodeIsReplaced)
+{
+    if (mknod(PathOf("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
+    std::filesystem::create_symlink(PathOf("null"), PathOf("to null"));
+    ExpectRefused({"null", "to null"});
 }
 
 // A full disk, simulated by a file size limit: the write fails part way. The limit lets
@@ -113,26 +220,186 @@ TEST_F(PuzzleWrite, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(EntryCount(), 1) << "the temporary file was left behind";
 }
 
-TEST_F(PuzzleWrite, UnopenableTargetsPrintTheOpenLine)
+TEST_F(PuzzleWrite, PathsWithoutAFolderToWriteInPrintTheOpenLine)
 {
-    const std::string readOnly = Put("readonly.txt", "kept");
-    chmod(readOnly.c_str(), 0444);
-    const std::string lockedDir = PathOf("locked");
-    std::filesystem::create_directory(lockedDir);
-    chmod(lockedDir.c_str(), 0555);
-    std::vector<std::string> paths = {PathOf("no/such/dir/p.txt"), dir};
-    if (!RunningAsRoot()) {
-        paths.push_back(readOnly);
-        paths.push_back(lockedDir + "/p.txt");
-    }
-    for (const std::string& path : paths) {
+    for (const std::string& path : {PathOf("no/such/dir/p.txt"), PathOf("no such dir/"), std::string()}) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(WritePuzzleFile(path.c_str(), board)) << path;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
     }
-    EXPECT_EQ(Contents(readOnly), "kept");
-    EXPECT_TRUE(std::filesystem::is_directory(dir));
-    EXPECT_EQ(EntryCount(), 2);
+    EXPECT_EQ(EntryCount(), 0);
+}
+
+// --- saves where folder permissions matter. Root ignores them, so under root each save
+// runs in a child process that has become "nobody" first.
+
+struct ChildSave {
+    int status;  // 0 saved, 1 failed, kSkipped: the permissions cannot be made to apply
+    std::string out;
+};
+constexpr int kSkipped = 77;
+
+class UnprivilegedSave : public PuzzleWrite {
+protected:
+    void SetUp() override
+    {
+        PuzzleWrite::SetUp();
+        if (RunningAsRoot()) {
+            nobody = getpwnam("nobody");
+            if (nobody == nullptr) GTEST_SKIP() << "no user 'nobody' to drop root's privileges to";
+            chmod(dir.c_str(), 0755);  // nobody may enter the scratch directory
+        }
+        locked = PathOf("locked");
+        open = PathOf("open");
+        std::filesystem::create_directory(locked);
+        std::filesystem::create_directory(open);
+        GiveToChild(open, 0755);
+    }
+
+    // The child's own: owned by nobody under root.
+    void GiveToChild(const std::string& path, mode_t mode) const
+    {
+        if (nobody != nullptr) {
+            ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    }
+
+    std::string PutFor(const std::string& folder, const std::string& name, const std::string& bytes,
+                       mode_t mode) const
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        GiveToChild(path, mode);
+        return path;
+    }
+
+    // Takes away the right to add entries: root's folder is closed to nobody as it is.
+    void Lock() const { ASSERT_EQ(chmod(locked.c_str(), RunningAsRoot() ? 0755 : 0555), 0); }
+
+    // The save in a child; a file size limit there stands for a full disk.
+    ChildSave SaveInChild(const std::string& path, rlim_t fileSizeLimit = 0)
+    {
+        const std::string outPath = PathOf("child.out");
+        std::fflush(stdout);  // or the child's failure line would carry the parent's output
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || dup2(out, 1) < 0) _exit(kSkipped);
+            if (nobody != nullptr &&
+                (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+                _exit(kSkipped);
+            if (access(locked.c_str(), X_OK) != 0) _exit(kSkipped);  // the scratch folder is out of reach
+            std::string probe = locked + "/probe.XXXXXX";
+            const int fd = mkstemp(probe.data());
+            if (fd >= 0) {  // the folder is not closed to this process after all
+                close(fd);
+                unlink(probe.c_str());
+                _exit(kSkipped);
+            }
+            if (fileSizeLimit > 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit;
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSkipped);
+            }
+            _exit(WritePuzzleFile(path.c_str(), board) ? 0 : 1);
+        }
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        const ChildSave save{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(outPath)};
+        unlink(outPath.c_str());
+        return save;
+    }
+
+    int EntriesOf(const std::string& folder) const
+    {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+        return n;
+    }
+
+    ino_t InodeOf(const std::string& path) const
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    const struct passwd* nobody = nullptr;
+    std::string locked;  // the child may not add entries here
+    std::string open;    // here it may
+};
+
+#define SKIP_IF_NOT_EXERCISED(save) \
+    if ((save).status == kSkipped) GTEST_SKIP() << "folder permissions cannot be made to apply here"
+
+// The player's own file in a folder they may not add to: the only way to save it is into
+// the file itself, longer old contents included.
+TEST_F(UnprivilegedSave, WritableFileInALockedFolderIsWrittenInPlace)
+{
+    const std::string path = PutFor(locked, "p.txt", "the player's puzzle" + std::string(500, '.'), 0640);
+    const ino_t inode = InodeOf(path);
+    Lock();
+    const ChildSave save = SaveInChild(path);
+    SKIP_IF_NOT_EXERCISED(save);
+    EXPECT_EQ(save.status, 0) << save.out;
+    EXPECT_EQ(save.out, "");
+    EXPECT_EQ(Contents(path), ExpectedText());
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(EntriesOf(locked), 1);
+}
+
+// A sticky folder (as /tmp) takes the child's temporary file but will not let it replace
+// a file of root's, which the child may write all the same: that save goes in place too.
+TEST_F(UnprivilegedSave, AnothersWritableFileInAStickyFolderIsWrittenInPlace)
+{
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs a file of another user, which only root can make";
+    const std::string sticky = PathOf("sticky");
+    std::filesystem::create_directory(sticky);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    const std::string path = sticky + "/p.txt";
+    std::ofstream(path, std::ios::binary) << "root's";
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const ino_t inode = InodeOf(path);
+    Lock();
+    const ChildSave save = SaveInChild(path);
+    SKIP_IF_NOT_EXERCISED(save);
+    EXPECT_EQ(save.status, 0) << save.out;
+    EXPECT_EQ(Contents(path), ExpectedText());
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(EntriesOf(sticky), 1) << "the temporary file was left behind";
+}
+
+TEST_F(UnprivilegedSave, FailedInPlaceWriteLeavesTheOldFileByteForByte)
+{
+    const std::string old = std::string("the player's puzzle\r\n\0\xff", 24);
+    const std::string path = PutFor(locked, "p.txt", old, 0644);
+    Lock();
+    const ChildSave save = SaveInChild(path, 120);
+    SKIP_IF_NOT_EXERCISED(save);
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.out, kSaveLine + path + " \n");
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(EntriesOf(locked), 1);
+}
+
+TEST_F(UnprivilegedSave, WhatTheUserMayNotWriteIsRefusedWithTheOpenLine)
+{
+    const std::string readOnlyInLocked = PutFor(locked, "ro.txt", "kept", 0444);
+    const std::string readOnlyInOpen = PutFor(open, "ro.txt", "kept", 0444);
+    Lock();
+    for (const std::string& path : {locked + "/new.txt", readOnlyInLocked, readOnlyInOpen}) {
+        const ChildSave save = SaveInChild(path);
+        SKIP_IF_NOT_EXERCISED(save);
+        EXPECT_EQ(save.status, 1) << path;
+        EXPECT_EQ(save.out, kOpenLine + path + " \n");
+    }
+    EXPECT_EQ(Contents(readOnlyInLocked), "kept");
+    EXPECT_EQ(Contents(readOnlyInOpen), "kept");
+    EXPECT_EQ(EntriesOf(locked), 1);
+    EXPECT_EQ(EntriesOf(open), 1);
 }
 
 }  // namespace

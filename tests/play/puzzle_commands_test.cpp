@@ -1,7 +1,14 @@
 // The load and save commands with scripted file dialog answers: round trips, cancelled
 // dialogs, files that cannot be opened, and the commands while the solution is shown.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/game_fixture.h"
@@ -122,20 +129,74 @@ INSTANTIATE_TEST_SUITE_P(PuzzleCommands, CancelledDialog,
                              return std::string(info.param.name);
                          });
 
-TEST_F(PuzzleCommands, LoadOfAFileThatCannotBeOpenedKeepsTheBoard)
+// A load that fails leaves the board as it was and says so twice: the line on standard
+// output and a message box with the same text (UTF-8 in the log), path included.
+TEST_F(PuzzleCommands, LoadThatFailsKeepsTheBoardAndShowsTheLineInABox)
 {
+    const auto fifo = TempDir() / "r\xc3\xa4tsel fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto folder = TempDir() / "ordner.d";
+    std::filesystem::create_directory(folder);
     SetBoardInPlay();
     const Snapshot before = Take();
-    const auto missing = TempDir() / "no such dir" / "gone.txt";
+    alarm(20);  // a load that waits on the FIFO is killed, not left hanging
+    for (const auto& path : {TempDir() / "no such dir" / "gone.txt", fifo, folder}) {
+        ::testing::internal::CaptureStdout();
+        Load(path);
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string text =
+            "Fehler beim Er\xc3\xb6"
+            "ffnen von " +
+            path.string();
+        EXPECT_TRUE(Take() == before) << path;
+        EXPECT_EQ(out, text + " \n");
+        ASSERT_FALSE(Messages().empty()) << path;
+        EXPECT_EQ(Messages().back(), text);
+    }
+    alarm(0);
+    EXPECT_EQ(Messages().size(), 3u);
+}
 
+// A save that fails says so in a box with the line it printed: the open line for what
+// cannot be written at all, the save line for a write that broke off (a full disk, here a
+// file size limit); the old file is untouched either way.
+TEST_F(PuzzleCommands, SaveThatFailsShowsItsLineInABox)
+{
+    const auto fifo = TempDir() / "fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    SetBoardInPlay();
     ::testing::internal::CaptureStdout();
-    Load(missing);
+    Save(fifo);
     std::fflush(stdout);
     const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string openText =
+        "Fehler beim Er\xc3\xb6"
+        "ffnen von " +
+        fifo.string();
+    EXPECT_EQ(out, openText + " \n");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], openText);
 
-    EXPECT_TRUE(Take() == before);
-    EXPECT_NE(out.find("Fehler beim Er"), std::string::npos) << out;
-    EXPECT_NE(out.find(missing.string()), std::string::npos) << out;
+    const auto kept = TempDir() / "kept.txt";
+    game_fixture::WriteFile(kept, "the player's puzzle");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit tight = old;
+    tight.rlim_cur = 100;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    Save(kept);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1], "Fehler beim Speichern von " + kept.string());
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's puzzle");
+
+    // A save that works shows nothing.
+    Save(TempDir() / "fine.txt");
+    EXPECT_EQ(Messages().size(), 2u);
 }
 
 TEST_F(PuzzleCommands, SaveWhileTheSolutionIsShownWritesTheBoardInPlay)

@@ -169,6 +169,32 @@ TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionInBothModes)
     }
 }
 
+// A file picked in the open dialog is loaded as it is named; the save dialog still
+// completes the name, as it would a typed one.
+TEST_F(FileDialogTest, AnExistingFileOpensUnderItsOwnName)
+{
+    InstallFake("zenity");
+    const std::string existing = dir_ + "/spiel";
+    WriteFile(existing, "|*5");
+    struct Case {
+        bool open;
+        std::string answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, existing, existing},
+        {false, existing, existing + ".txt"},
+        {true, dir_ + "/neu", dir_ + "/neu.txt"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir_ + "/answer", c.answer + "\n");
+        CString path;
+        EXPECT_EQ(Ask(c.open, &path), IDOK);
+        EXPECT_EQ(path.str(), c.expected) << (c.open ? "open " : "save ") << c.answer;
+    }
+    unlink(existing.c_str());
+}
+
 // Only a dialog that fails has its say on standard error (with what it said itself); a
 // cancel, an empty answer or a chosen file leave the player's terminal alone.
 TEST_F(FileDialogTest, CancelAndFailureGiveIdCancelAndOnlyFailuresAreReported)
