@@ -18,25 +18,30 @@ std::string_view Trimmed(const std::string& text)
     return view;
 }
 
-// A whole number from 1 to kMaxWindowScale and nothing else, or none.
-std::optional<int> WholeFactor(const std::string& text)
+// The whole text as one number (int or double), or none.
+template <typename T>
+std::optional<T> Number(const std::string& text)
 {
     const std::string_view view = Trimmed(text);
-    int value = 0;
+    T value{};
     const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
     if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
-    if (value < 1 || value > kMaxWindowScale) return std::nullopt;
+    return value;
+}
+
+// A whole number from 1 to kMaxWindowScale, or none.
+std::optional<int> WholeFactor(const std::string& text)
+{
+    const std::optional<int> value = Number<int>(text);
+    if (!value || *value < 1 || *value > kMaxWindowScale) return std::nullopt;
     return value;
 }
 
 // A positive finite number, or none.
 std::optional<double> PositiveNumber(const std::string& text)
 {
-    const std::string_view view = Trimmed(text);
-    double value = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
-    if (!std::isfinite(value) || value <= 0) return std::nullopt;
+    const std::optional<double> value = Number<double>(text);
+    if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
     return value;
 }
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/smoke/x_window.h"
 #include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
@@ -89,24 +90,6 @@ void Stop(pid_t pid)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-}
-
-Window FindWindowNamed(Display* x, Window under, const char* name)
-{
-    char* title = nullptr;
-    if (XFetchName(x, under, &title) && title) {
-        const bool match = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (match) return under;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(x, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = FindWindowNamed(x, children[i], name);
-        if (children) XFree(children);
-    }
-    return found;
 }
 
 // A picture as 0xRRGGBB pixels.
@@ -188,14 +171,7 @@ protected:
     }
     int CloseGame()
     {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        XSendEvent(x_, window_, False, NoEventMask, &event);
-        XFlush(x_);
+        SendDeleteWindow(x_, window_);
         const int status = WaitExit(game_, 10000);
         if (status >= 0) game_ = -1;
         return status;
