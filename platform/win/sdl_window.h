@@ -11,6 +11,11 @@ SDL_Window* SdlWindowOf(HWND window);
 // The OpenGL context made with the window (compatibility profile), or null when none could
 // be had. The window owns it; it lives until DestroyMainWindow.
 SDL_GLContext SdlGlContextOf(HWND window);
+// Screen pixels per client pixel, each way (1 for null): the window on screen is this many
+// times the client area the game sees, and whatever maps between the two multiplies or
+// divides by it. The drawable is scale × the client size; window events, the pointer and
+// SDL sizes are in screen pixels.
+int WindowScaleOf(HWND window);
 // The handle of the window with this SDL window id, or null.
 HWND WindowOfSdlId(Uint32 windowId);
 // Something outside the program may have spoiled what the window shows (exposed, shown,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win/display_scale.h"
 #include "platform/win/host.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window.h"
@@ -12,6 +13,7 @@
 struct HWND__ {
     SDL_Window* window;
     SDL_GLContext context;
+    int scale = 1;  // screen pixels per client pixel, each way
 };
 
 namespace {
@@ -90,7 +92,12 @@ HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight
         }
         if (!window && StartVideo(nullptr)) window = OpenWindow(caption, clientWidth, clientHeight, true);
     } else if (StartVideo(nullptr)) {
-        window = OpenWindow(caption, clientWidth, clientHeight, false);
+        // On a high-resolution screen the window is a whole multiple of the client area;
+        // headless runs have nobody to enlarge it for, so their frames stay as they are.
+        const ScaleChoice scale = ChooseWindowScale(ReadScaleReports(), clientWidth, clientHeight);
+        if (!scale.warning.empty()) std::fprintf(stderr, "%s\n", scale.warning.c_str());
+        window = OpenWindow(caption, clientWidth * scale.scale, clientHeight * scale.scale, false);
+        if (window) window->scale = scale.scale;
     }
     mainWindow = window;
     return window;
@@ -113,9 +120,11 @@ void GetClientSize(HWND window, int* width, int* height)
 {
     int w = 0, h = 0;
     if (window) SDL_GetWindowSize(window->window, &w, &h);
-    if (width) *width = w;
-    if (height) *height = h;
+    if (width) *width = window ? w / window->scale : 0;
+    if (height) *height = window ? h / window->scale : 0;
 }
+
+int WindowScaleOf(HWND window) { return window ? window->scale : 1; }
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
 

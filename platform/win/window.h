@@ -15,5 +15,6 @@ HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight
 void DestroyMainWindow(HWND window);
 // The window created by CreateMainWindow, or null.
 HWND MainWindow();
-// Client size in pixels.
+// Client size in the game's pixels. On a high-resolution screen the window shows each of
+// them as a square of screen pixels (display_scale.h); the size here stays the same.
 void GetClientSize(HWND window, int* width, int* height);

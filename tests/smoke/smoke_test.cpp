@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/smoke/x_window.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -127,38 +128,6 @@ private:
     std::string name_;
     Display* display_ = nullptr;
 };
-
-Window FindWindowNamed(Display* x, Window under, const char* name)
-{
-    char* title = nullptr;
-    if (XFetchName(x, under, &title) && title) {
-        const bool match = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (match) return under;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(x, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = FindWindowNamed(x, children[i], name);
-        if (children) XFree(children);
-    }
-    return found;
-}
-
-// Asks the window to close, as a window manager's close box does.
-void SendDeleteWindow(Display* x, Window w)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
-}
 
 int RunToExit(const std::string& display, const std::vector<std::string>& args)
 {
