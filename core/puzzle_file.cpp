@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win/text_encoding.h"
+
 const char kPuzzleOpenFailed[] =
     "Fehler beim Er\xF6"
     "ffnen von %s \n";
@@ -22,33 +24,6 @@ namespace {
 // --- failure lines
 //
 // The game's texts are Windows-1252 bytes ("ö" is 0xF6); standard output takes UTF-8.
-
-// Code points of 0x80-0x9F in Windows-1252; 0 where the code page leaves a byte undefined.
-constexpr unsigned short kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::string Cp1252ToUtf8(const char* text)
-{
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-        unsigned code = *p;
-        if (code >= 0x80 && code < 0xA0)
-            code = kCp1252High[code - 0x80] != 0 ? kCp1252High[code - 0x80] : 0xFFFD;
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Prints one of the lines with the path in place of %s. The path is the user's own
 // (already UTF-8 on this system), so only the game's text is converted.

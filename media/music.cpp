@@ -6,45 +6,8 @@
 #include "game/sudoku_game.h"
 #include "platform/dshow/dshow.h"
 #include "platform/win/afx.h"
-
-namespace {
-
-// MediaPath holds the file system's bytes, UTF-8 on this host; RenderFile takes one
-// wchar_t per code point. A malformed sequence becomes U+FFFD (the file is then not found
-// and the game runs silent, as for any unplayable file).
-std::wstring WidePath(const std::string& bytes)
-{
-    std::wstring wide;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        size_t length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            length = 1, code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        }
-        bool ok = length > 0 && at + length <= bytes.size();
-        for (size_t k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[at + k]);
-            ok = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond U+10FFFF are no characters.
-        ok = ok && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        wide += ok ? static_cast<wchar_t>(code) : L'\xFFFD';
-        at += ok ? length : 1;
-    }
-    return wide;
-}
-
-}  // namespace
+#include "platform/win/text_encoding.h"
+#include "render/scene_layout.h"
 
 void CSudokuGame::StartMusic()
 {
@@ -61,7 +24,10 @@ void CSudokuGame::StartMusic()
     if (FAILED(graphBuilder->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&mediaEvent))))
         mediaEvent = nullptr;
 
-    const std::wstring path = WidePath(MediaPath("MP3\\test.mp3").str());
+    // MediaPath holds the file system's bytes, UTF-8 on this host; a malformed sequence
+    // becomes U+FFFD, so the file is not found and the game runs silent, as for any
+    // unplayable file.
+    const std::wstring path = Utf8ToWide(MediaPath(kMusicFile).str());
     graphBuilder->RenderFile(path.c_str(), nullptr);
 
     if (FAILED(graphBuilder->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&mediaSeeking))))

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/dshow/mixer_device.h"
-#include "platform/dshow/wide_text.h"
+#include "platform/win/text_encoding.h"
 #include "platform/win/windows_api.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/text_encoding.h"
+
 struct JsonValue {
     enum Type { kNull, kBool, kNumber, kString, kArray, kObject } type = kNull;
     bool boolean = false;
@@ -78,16 +80,7 @@ private:
                         if (pos_ + 4 > s_.size()) return false;
                         const unsigned code = std::strtoul(s_.substr(pos_, 4).c_str(), nullptr, 16);
                         pos_ += 4;
-                        if (code < 0x80) {
-                            out += static_cast<char>(code);
-                        } else if (code < 0x800) {
-                            out += static_cast<char>(0xC0 | (code >> 6));
-                            out += static_cast<char>(0x80 | (code & 0x3F));
-                        } else {
-                            out += static_cast<char>(0xE0 | (code >> 12));
-                            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                            out += static_cast<char>(0x80 | (code & 0x3F));
-                        }
+                        AppendUtf8(out, code);
                         break;
                     }
                     default: out += e;
