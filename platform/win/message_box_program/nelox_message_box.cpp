@@ -5,6 +5,7 @@
 // Title and text are UTF-8. Status 0: shown and answered; 1: bad arguments; 2: no box
 // could be shown (no display reachable), so the game prints the text instead.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nelox-message-box: cannot show the box: %s\n", SDL_GetError());
         return 2;
     }
-    // No SDL_Quit: the parent belongs to the game, and leaving closes the connection alone.
-    return 0;
+    // No SDL_Quit and no exit handlers: the parent belongs to the game, and ending the
+    // process closes the connection by itself (nor is what the desktop's libraries keep
+    // until exit, D-Bus's for one, anything to report).
+    _exit(0);
 }
