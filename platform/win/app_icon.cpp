@@ -45,7 +45,8 @@ HICON LoadAppIcon(const char* bmpPath)
     std::string why;
     SDL_Surface* loaded = LoadBitmapFile(bmpPath, &why);
     if (!loaded) {
-        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath ? bmpPath : "(none)", why.c_str());
+        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
+                     why.c_str());
         return nullptr;
     }
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
