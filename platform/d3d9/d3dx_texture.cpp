@@ -2,6 +2,8 @@
 // texels equal to the colour key become transparent black, and the device makes the
 // texture at the file's own size. Mipmaps, filters and formats other than the default
 // are not offered: the game samples its bitmaps unfiltered at the size they are drawn.
+// Whatever is not a regular file, or asks for an outsized bitmap, fails as a missing file
+// does (see bitmap_file.h).
 #include <SDL.h>
 #include <malloc.h>
 
@@ -9,12 +11,13 @@
 
 #include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/win/bitmap_file.h"
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
-                                     UINT /*MipLevels*/, DWORD /*Usage*/, D3DFORMAT /*Format*/, D3DPOOL /*Pool*/,
-                                     DWORD /*Filter*/, DWORD /*MipFilter*/, D3DCOLOR ColorKey,
-                                     D3DXIMAGE_INFO* /*pSrcInfo*/, PALETTEENTRY* /*pPalette*/,
-                                     IDirect3DTexture9** ppTexture)
+                                     UINT /*MipLevels*/, DWORD /*Usage*/, D3DFORMAT /*Format*/,
+                                     D3DPOOL /*Pool*/, DWORD /*Filter*/, DWORD /*MipFilter*/,
+                                     D3DCOLOR ColorKey, D3DXIMAGE_INFO* /*pSrcInfo*/,
+                                     PALETTEENTRY* /*pPalette*/, IDirect3DTexture9** ppTexture)
 {
     if (!ppTexture) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
@@ -27,7 +30,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
     static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
     (void)fixedThreshold;
 
-    SDL_Surface* loaded = SDL_LoadBMP(pSrcFile);
+    SDL_Surface* loaded = LoadBitmapFile(pSrcFile);
     if (!loaded) return D3DERR_INVALIDCALL;
     // RGBA32 is R, G, B, A in memory whatever the byte order.
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -224,10 +224,12 @@ std::string AfxGetAppName();
 
 // --- Message box and file dialog ---------------------------------------------------
 
-// A modal box with an OK button over the main window, blocking until it is answered;
-// nothing else of the program runs meanwhile. The text (Windows-1252) is recorded in
-// MessageBoxLog() (win_script.h). Scripted runs answer OK at once; headless runs, and
-// runs where no box can be shown, print the text to standard error instead. IDOK.
+// A modal box with an OK button over the main window, returning when it is answered;
+// meanwhile the thread's window messages are dispatched, as a modal box's own loop does
+// (paint, the music notification). An MB_ICON* value in type gives the box its icon;
+// without one (MB_OK) it has none. The text (Windows-1252) is recorded in MessageBoxLog()
+// (win_script.h). Scripted runs answer OK at once; headless runs, and runs where no box
+// can be shown, print the text to standard error instead. IDOK.
 int AfxMessageBox(const char* text, UINT type = 0, UINT helpContext = 0);
 
 #define OFN_OVERWRITEPROMPT 0x00000002

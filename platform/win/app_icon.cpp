@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/win/bitmap_file.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/windows_api.h"
 
@@ -40,15 +42,11 @@ LiveIcons& Icons()
 
 HICON LoadAppIcon(const char* bmpPath)
 {
-    SDL_RWops* file = bmpPath ? SDL_RWFromFile(bmpPath, "rb") : nullptr;
-    if (!file) {
-        std::fprintf(stderr, "nelox: cannot open the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
-                     bmpPath ? SDL_GetError() : "no path");
-        return nullptr;
-    }
-    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    std::string why;
+    SDL_Surface* loaded = LoadBitmapFile(bmpPath, &why);
     if (!loaded) {
-        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath, SDL_GetError());
+        std::fprintf(stderr, "nelox: cannot read the icon %s: %s\n", bmpPath ? bmpPath : "(none)",
+                     why.c_str());
         return nullptr;
     }
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/windows_api.h"
+
 extern char** environ;
 
 namespace {
@@ -139,4 +141,18 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
         if (fd.fd >= 0) close(fd.fd);
     result.exitStatus = WaitForChild(pid, idle);
     return result;
+}
+
+void DispatchThreadMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+ChildResult RunModalChildProcess(const std::vector<std::string>& args)
+{
+    return RunChildProcess(args, DispatchThreadMessages);
 }

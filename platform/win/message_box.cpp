@@ -1,14 +1,20 @@
-// AfxMessageBox on SDL's message box: modal, one OK button, the text in UTF-8. Every text
-// is recorded for MessageBoxLog(); scripted runs answer at once, and where no box can be
+// AfxMessageBox: a box with one OK button and the text in UTF-8, shown by the box program
+// (message_box_child.h) while this thread goes on dispatching its window messages, as a
+// modal box's own loop would: the music loops, the window repaints. Without the program,
+// SDL's box is shown here and holds everything up until it is answered. Every text is
+// recorded for MessageBoxLog(); scripted runs answer at once, and where no box can be
 // shown (headless, no display) the text goes to standard error.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/win/afx.h"
+#include "platform/win/child_process.h"
 #include "platform/win/host.h"
+#include "platform/win/message_box_child.h"
 #include "platform/win/script_state.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/text_encoding.h"
@@ -26,20 +32,49 @@ bool DesktopNamed()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The X window behind an SDL window on X11, so the box program can put its box over it.
+unsigned long X11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool ShowBox(const std::string& textUtf8, UINT type)
+{
+    SDL_Window* parent = SdlWindowOf(MainWindow());
+    MessageBoxRequest request;
+    request.titleUtf8 = Cp1252ToUtf8(AfxGetAppName());
+    request.textUtf8 = textUtf8;
+    request.type = type;
+    request.x11Parent = X11WindowOf(parent);
+    const std::string program = MessageBoxProgram();
+    if (!program.empty()) {
+        const ChildResult shown = RunModalChildProcess(MessageBoxArguments(program, request));
+        if (shown.started) {
+            // Status 2 is the program's "no display": the text on standard error says it all.
+            if (shown.exitStatus != 0 && shown.exitStatus != 2)
+                std::fprintf(stderr, "nelox: the message box program %s failed (status %d)\n%s",
+                             program.c_str(), shown.exitStatus, shown.errors.c_str());
+            return shown.exitStatus == 0;
+        }
+    }
+    // As the box program does: SDL's box for the window, else the one without a parent.
+    const Uint32 flags = MessageBoxSdlFlags(MessageBoxIconName(type));
+    const char* title = request.titleUtf8.c_str();
+    return (parent && SDL_ShowSimpleMessageBox(flags, title, textUtf8.c_str(), parent) == 0) ||
+           SDL_ShowSimpleMessageBox(flags, title, textUtf8.c_str(), nullptr) == 0;
+}
+
 }  // namespace
 
-int AfxMessageBox(const char* text, UINT, UINT)
+int AfxMessageBox(const char* text, UINT type, UINT)
 {
     const std::string utf8 = Cp1252ToUtf8(text ? text : "");
     RecordMessageBox(utf8);
     if (Host().scripted) return IDOK;
-    if (!Host().headless && DesktopNamed()) {
-        const std::string title = Cp1252ToUtf8(AfxGetAppName());
-        // MFC marks a plain OK box with the exclamation icon; SDL's nearest is the warning.
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), utf8.c_str(),
-                                     SdlWindowOf(MainWindow())) == 0)
-            return IDOK;
-    }
+    if (!Host().headless && DesktopNamed() && ShowBox(utf8, type)) return IDOK;
     std::fprintf(stderr, "%s\n", utf8.c_str());
     return IDOK;
 }

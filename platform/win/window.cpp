@@ -1,7 +1,9 @@
 // The main window: SDL video, a window that is not resizable with the requested client
 // size, and its OpenGL context. Headless runs use SDL's offscreen driver with EGL, which
 // needs no display at all; where that gives no OpenGL context, a hidden window on the
-// desktop's driver (e.g. under Xvfb) is tried instead.
+// desktop's driver (e.g. under Xvfb) is tried instead. Any other run needs a display:
+// the drivers that show nothing (offscreen, dummy) are refused, whether the player named
+// one or SDL fell back to it, so the game never runs where nobody can see it.
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,8 +42,41 @@ bool StartVideo(const char* driver)
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    std::fprintf(stderr, "nelox: cannot start video%s%s: %s\n", driver ? " driver " : "", driver ? driver : "",
-                 SDL_GetError());
+    std::fprintf(stderr, "nelox: cannot start video%s%s: %s\n", driver ? " driver " : "",
+                 driver ? driver : "", SDL_GetError());
+    return false;
+}
+
+bool ShowsNoWindow(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+bool Named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Video on a driver that shows its windows to somebody, or false with the reason.
+bool StartVisibleVideo()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (ShowsNoWindow(asked)) {
+        std::fprintf(stderr,
+                     "nelox: the video driver '%s' shows no window; nelox --headless runs without one\n",
+                     asked);
+        return false;
+    }
+    const bool started = StartVideo(nullptr);
+    if (started && !ShowsNoWindow(SDL_GetCurrentVideoDriver())) return true;
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY"))
+        std::fprintf(stderr,
+                     "nelox: no display found (DISPLAY and WAYLAND_DISPLAY are unset); nelox --headless runs "
+                     "without one\n");
+    else if (started)
+        std::fprintf(stderr, "nelox: no display found: none of SDL's video drivers could open one\n");
     return false;
 }
 
@@ -91,7 +126,7 @@ HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight
             if (!window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         if (!window && StartVideo(nullptr)) window = OpenWindow(caption, clientWidth, clientHeight, true);
-    } else if (StartVideo(nullptr)) {
+    } else if (StartVisibleVideo()) {
         // On a high-resolution screen the window is a whole multiple of the client area;
         // headless runs have nobody to enlarge it for, so their frames stay as they are.
         const ScaleChoice scale = ChooseWindowScale(ReadScaleReports(), clientWidth, clientHeight);
@@ -114,7 +149,10 @@ void DestroyMainWindow(HWND window)
     CloseWindow(window);
 }
 
-HWND MainWindow() { return mainWindow; }
+HWND MainWindow()
+{
+    return mainWindow;
+}
 
 void GetClientSize(HWND window, int* width, int* height)
 {
@@ -124,15 +162,27 @@ void GetClientSize(HWND window, int* width, int* height)
     if (height) *height = window ? h / window->scale : 0;
 }
 
-int WindowScaleOf(HWND window) { return window ? window->scale : 1; }
+int WindowScaleOf(HWND window)
+{
+    return window ? window->scale : 1;
+}
 
-SDL_Window* SdlWindowOf(HWND window) { return window ? window->window : nullptr; }
+SDL_Window* SdlWindowOf(HWND window)
+{
+    return window ? window->window : nullptr;
+}
 
-SDL_GLContext SdlGlContextOf(HWND window) { return window ? window->context : nullptr; }
+SDL_GLContext SdlGlContextOf(HWND window)
+{
+    return window ? window->context : nullptr;
+}
 
 HWND WindowOfSdlId(Uint32 windowId)
 {
     return mainWindow && SDL_GetWindowID(mainWindow->window) == windowId ? mainWindow : nullptr;
 }
 
-void SetWindowGoneHook(void (*hook)(HWND)) { windowGoneHook = hook; }
+void SetWindowGoneHook(void (*hook)(HWND))
+{
+    windowGoneHook = hook;
+}

@@ -58,7 +58,8 @@ inline JsonValue ReadDump(const std::filesystem::path& path)
     return value;
 }
 
-// Runs program with args; env entries ("NAME=value") are added to the environment.
+// Runs program with args; env entries ("NAME=value") are added to the environment, and an
+// entry that is only a name ("NAME") removes that variable.
 inline GameRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, int timeoutSeconds = 60)
 {
@@ -84,10 +85,12 @@ inline GameRun RunProgram(const std::string& program, const std::vector<std::str
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const std::string& extra : env) replaced = replaced || extra.rfind(name + "=", 0) == 0;
+        for (const std::string& extra : env)
+            replaced = replaced || extra == name || extra.rfind(name + "=", 0) == 0;
         if (!replaced) envText.push_back(entry);
     }
-    envText.insert(envText.end(), env.begin(), env.end());
+    for (const std::string& extra : env)
+        if (extra.find('=') != std::string::npos) envText.push_back(extra);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -1,16 +1,25 @@
-// AfxMessageBox where no box can be shown: a scripted run answers at once, a headless run
-// and a run without a desktop print the text; all record it in UTF-8 for the state dump.
+// AfxMessageBox: a scripted run answers at once, a headless run and a run without a
+// desktop print the text, all record it in UTF-8 for the state dump; on a desktop the box
+// program is started with the text and the icon the type asks for, and the thread's
+// messages are dispatched until the player has answered it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
+#include "platform/win/message_box_child.h"
 #include "platform/win/win_script.h"
 
 namespace {
@@ -79,6 +88,183 @@ TEST_F(MessageBoxTest, WithoutADesktopTheTextGoesToStandardError)
     rmdir(dir.c_str());
     EXPECT_EQ(printed, "Fertig\n");
     EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{"Fertig"});
+}
+
+TEST(MessageBoxArguments, TheIconIsTheOneTheTypeAsksForAndTheTextComesLast)
+{
+    struct Case {
+        UINT type;
+        unsigned long parent;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The finish box asks for no icon (MB_OK), so it shows none.
+        {MB_OK, 0, {"box", "--", "Nelox", "--Fertig"}},
+        {MB_ICONEXCLAMATION, 0, {"box", "--icon", "warning", "--", "Nelox", "--Fertig"}},
+        {MB_ICONHAND, 0, {"box", "--icon", "error", "--", "Nelox", "--Fertig"}},
+        {MB_ICONASTERISK, 0, {"box", "--icon", "information", "--", "Nelox", "--Fertig"}},
+        {MB_ICONQUESTION, 0, {"box", "--icon", "information", "--", "Nelox", "--Fertig"}},
+        {MB_OK, 0x2a00005, {"box", "--x11-parent", "44040197", "--", "Nelox", "--Fertig"}},
+    };
+    for (const Case& c : cases) {
+        MessageBoxRequest request;
+        request.titleUtf8 = "Nelox";
+        request.textUtf8 = "--Fertig";  // a text that looks like an option stays the text
+        request.type = c.type;
+        request.x11Parent = c.parent;
+        EXPECT_EQ(MessageBoxArguments("box", request), c.expected) << c.type;
+    }
+    EXPECT_EQ(MessageBoxSdlFlags(MessageBoxIconName(MB_OK)), 0u);
+    EXPECT_EQ(MessageBoxSdlFlags("warning"), static_cast<Uint32>(SDL_MESSAGEBOX_WARNING));
+}
+
+// The fake box program records its arguments (zero-separated), says it is open, and is
+// answered once the test's window has handled a message posted while it was open: so it
+// only ends in time when the thread keeps dispatching. It ends with the status in status.
+const char* const kFakeBox = R"SH(#!/bin/sh
+d='@DIR@'
+for a in "$0" "$@"; do printf '%s\000' "$a"; done > "$d/argv"
+: > "$d/open"
+n=0
+while [ ! -e "$d/handled" ]; do
+  n=$((n+1))
+  if [ $n -gt 1000 ]; then exit 3; fi
+  /bin/sleep 0.01
+done
+if [ -e "$d/status" ]; then exit "$(/bin/cat "$d/status")"; fi
+exit 0
+)SH";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+UINT WM_BOXTESTNOTIFY = RegisterWindowMessageA("BOXTESTNOTIFY");
+
+// Stands in for the game's dialog: the notification (as the music's) answers the fake
+// box, and paints are counted.
+class CBoxOwner : public CWnd {
+public:
+    std::string handledMarker;
+    int paints = 0;
+
+protected:
+    LRESULT OnNotify(WPARAM, LPARAM)
+    {
+        std::ofstream(handledMarker) << "";
+        return 0;
+    }
+    void OnPaint() { ++paints; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBoxOwner, CWnd)
+ON_REGISTERED_MESSAGE(WM_BOXTESTNOTIFY, &CBoxOwner::OnNotify)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class DesktopBoxTest : public MessageBoxTest {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTest::SetUp();
+        char pattern[] = "/tmp/nelox-box-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::string script = kFakeBox;
+        script.replace(script.find("@DIR@"), 5, dir_);
+        const std::string fake = dir_ + "/box";
+        std::ofstream(fake) << script;
+        chmod(fake.c_str(), 0755);
+        SetMessageBoxProgram(fake);
+        // The box is only tried where a desktop is named; the fake needs none.
+        const char* display = std::getenv("DISPLAY");
+        savedDisplay_ = display ? std::optional<std::string>(display) : std::nullopt;
+        setenv("DISPLAY", ":nelox-test", 1);
+        owner_.handledMarker = dir_ + "/handled";
+        ASSERT_TRUE(owner_.Attach(reinterpret_cast<HWND>(&storage_)));
+    }
+    void TearDown() override
+    {
+        owner_.Detach();
+        SetMessageBoxProgram("");
+        if (savedDisplay_)
+            setenv("DISPLAY", savedDisplay_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        for (const char* name : {"box", "argv", "open", "handled", "status"})
+            unlink((dir_ + "/" + name).c_str());
+        rmdir(dir_.c_str());
+        MessageBoxTest::TearDown();
+    }
+
+    // Shows the box; a thread posts the notification once the box is open, as the music's
+    // thread does at the end of the track.
+    int ShowWhilePosting(const char* text, UINT type)
+    {
+        std::thread poster([this] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!Exists(dir_ + "/open") && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            PostMessageA(owner_.GetSafeHwnd(), WM_BOXTESTNOTIFY, 0, 0);
+        });
+        const int answer = AfxMessageBox(text, type);
+        poster.join();
+        return answer;
+    }
+
+    std::vector<std::string> RecordedArguments() const
+    {
+        std::vector<std::string> args;
+        const std::string raw = ReadFile(dir_ + "/argv");
+        size_t start = 0;
+        for (size_t zero = raw.find('\0'); zero != std::string::npos; zero = raw.find('\0', start)) {
+            args.push_back(raw.substr(start, zero - start));
+            start = zero + 1;
+        }
+        return args;
+    }
+
+    std::string dir_;
+    CBoxOwner owner_;
+
+private:
+    int storage_ = 0;
+    std::optional<std::string> savedDisplay_;
+};
+
+TEST_F(DesktopBoxTest, MessagesAreDispatchedWhileTheBoxIsOpen)
+{
+    InvalidateRect(owner_.GetSafeHwnd(), nullptr, FALSE);  // the desktop asks for a repaint
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowWhilePosting("Fertig", MB_OK), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the box was answered in time";
+    EXPECT_TRUE(Exists(dir_ + "/handled"));
+    EXPECT_EQ(owner_.paints, 1);
+    const std::vector<std::string> args = RecordedArguments();
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[args.size() - 3], "--") << "title and text come after the options";
+    EXPECT_EQ(args.back(), "Fertig");
+    EXPECT_EQ(std::find(args.begin(), args.end(), "--icon"), args.end()) << "the finish box has no icon";
+    EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{"Fertig"});
+}
+
+TEST_F(DesktopBoxTest, ABoxThatCannotBeShownLeavesTheTextOnStandardError)
+{
+    std::ofstream(dir_ + "/status") << "2\n";  // as the box program ends without a display
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowWhilePosting("DirectInput nicht verf\xfcgbar", MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DirectInput nicht verf\xc3\xbcgbar\n");
+    const std::vector<std::string> args = RecordedArguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), "warning"), args.end());
+    EXPECT_EQ(args.back(), "DirectInput nicht verf\xc3\xbcgbar");
 }
 
 }  // namespace

@@ -153,6 +153,9 @@ TEST_F(WindowTest, AnEndedDialogIsHiddenAndPaintsNoMore)
 {
     CLoopDlg dialog;
     bool shownAfterEnd = true;
+    // A window that was shown, as outside a headless run (where the offscreen driver is
+    // refused): shown by hand.
+    dialog.atInit = [](CLoopDlg& d) { SDL_ShowWindow(SdlWindowOf(d.GetSafeHwnd())); };
     dialog.atFrame[3] = [](CLoopDlg&) { ScriptCloseWindow(); };
     // The desktop asks for a paint in the same pump that closes the game.
     dialog.afterClose = [&](CLoopDlg& d) {
@@ -160,15 +163,7 @@ TEST_F(WindowTest, AnEndedDialogIsHiddenAndPaintsNoMore)
         PushWindowEvent(d.GetSafeHwnd(), SDL_WINDOWEVENT_EXPOSED);
         InvalidateRect(d.GetSafeHwnd(), nullptr, FALSE);
     };
-    Host().headless = false;  // a window that was shown, on the offscreen driver
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedDriver = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    if (driver)
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
     EXPECT_FALSE(shownAfterEnd);
     EXPECT_EQ(dialog.lastFrames, 1) << "the loop ran more than once";
     EXPECT_EQ(dialog.nestedPaints, 0);

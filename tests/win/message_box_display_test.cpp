@@ -1,0 +1,157 @@
+// The message box on a real display (run under Xvfb): the box program's box belongs to the
+// game's window, and while the player reads it the game's messages are dispatched; the
+// player's Return answers it. GoogleTest first: Xlib's macros would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/win/afx.h"
+#include "platform/win/child_process.h"
+#include "platform/win/host.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/win_script.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+UINT WM_BOXDISPLAYNOTIFY = RegisterWindowMessageA("BOXDISPLAYNOTIFY");
+
+class CGameLikeDlg : public CDialog {
+public:
+    CGameLikeDlg() : CDialog(0) {}
+    std::function<void(CGameLikeDlg&)> atInit;
+    std::atomic<bool> notified{false};
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        atInit(*this);
+        return TRUE;
+    }
+    LRESULT OnNotify(WPARAM, LPARAM)
+    {
+        notified = true;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CGameLikeDlg, CDialog)
+ON_REGISTERED_MESSAGE(WM_BOXDISPLAYNOTIFY, &CGameLikeDlg::OnNotify)
+END_MESSAGE_MAP()
+
+// The shown top-level window with this title, or 0.
+Window WindowNamed(Display* display, const std::string& title)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        // The name as SDL (UTF8_STRING) and zenity set it; XFetchName reads only STRING.
+        XTextProperty name{};
+        XWindowAttributes attributes{};
+        if (XGetWMName(display, children[i], &name) && name.value &&
+            title == reinterpret_cast<const char*>(name.value) &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (name.value) XFree(name.value);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What the window says it belongs to (WM_TRANSIENT_FOR), or 0.
+Window OwnerOf(Display* display, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display, window, &owner) ? owner : 0;
+}
+
+// The desktop's box (zenity) stands in where SDL's own cannot draw: no core fonts.
+bool IsZenity(Display* display, Window window)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint)) return false;
+    const bool zenity = hint.res_name && std::string(hint.res_name) == "zenity";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return zenity;
+}
+
+int RunXdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{FindProgramOnPath("xdotool")};
+    if (argv[0].empty()) return -1;
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunChildProcess(argv, nullptr).exitStatus;
+}
+
+TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsAnswered)
+{
+    Host() = HostOptions();
+    ResetScriptSeams();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "no display";
+
+    CGameLikeDlg dialog;
+    const std::string title = AfxGetAppName();
+    Window game = 0, box = 0, owner = 0;
+    bool notifiedWhileOpen = false, zenity = false;
+    int answer = 0, xdotool = -1;
+    dialog.atInit = [&](CGameLikeDlg& d) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(SdlWindowOf(d.GetSafeHwnd()), &info));
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        game = info.info.x11.window;
+        // The player: waits for the box, lets the game's notification arrive meanwhile,
+        // then answers with Return.
+        std::thread player([&] {
+            const auto limit = Clock::now() + std::chrono::seconds(20);
+            while (!(box = WindowNamed(display, title)) && Clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!box) return;
+            owner = OwnerOf(display, box);
+            zenity = IsZenity(display, box);
+            PostMessageA(d.GetSafeHwnd(), WM_BOXDISPLAYNOTIFY, 0, 0);
+            while (!d.notified && Clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            notifiedWhileOpen = d.notified && WindowNamed(display, title) == box;
+            // A box that is answered goes away; until then it gets Return again.
+            while (WindowNamed(display, title) == box && Clock::now() < limit) {
+                xdotool = RunXdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        answer = AfxMessageBox("Fertig");
+        player.join();
+        d.EndDialog(IDOK);
+    };
+    testing::internal::CaptureStderr();
+    dialog.DoModal();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    XCloseDisplay(display);
+    ASSERT_NE(box, 0u) << "no box appeared\n" << printed;
+    if (!zenity) {
+        EXPECT_EQ(owner, game) << "the box does not belong to the game window";
+    }
+    EXPECT_TRUE(notifiedWhileOpen) << "the notification waited for the box to close";
+    EXPECT_EQ(xdotool, 0);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(printed.find("Fertig"), std::string::npos) << "shown on the display, not printed: " << printed;
+}
+
+}  // namespace
