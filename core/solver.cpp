@@ -45,32 +45,6 @@ bool CSolver::IsCandidate(int cell, int digit) const
 
 namespace {
 
-// The proper rules hold when every cell is open or a digit and no unit repeats a given.
-bool FollowsTheRules(const int cells[81], int start)
-{
-    unsigned seen[27] = {};
-    for (int c = 0; c < 81; ++c) {
-        const int v = cells[c];
-        if (v == 0 && c >= start) continue;
-        if (v < 1 || v > 9) return false;
-        const int units[3] = {c / 9, 9 + c % 9, 18 + c / 27 * 3 + c % 9 / 3};
-        for (int u : units) {
-            if (seen[u] >> v & 1) return false;
-            seen[u] |= 1u << v;
-        }
-    }
-    return true;
-}
-
-// A band board with the givens of cells put in; false when they repeat a digit.
-bool LoadBands(const int cells[81], bands::Board& b)
-{
-    bands::Clear(b);
-    for (int c = 0; c < 81; ++c)
-        if (cells[c] != 0 && !bands::Place(b, c, cells[c])) return false;
-    return true;
-}
-
 bool IsSingleDigit(unsigned m)
 {
     return (m & (m - 1)) == 0;
@@ -126,13 +100,12 @@ bool CSolver::Solve(int start)
     for (int c = 0; c < 81; ++c) open[c] = c >= start && cells[c] == 0;
     uint8_t answer[81];
     bool solved;
-    if (FollowsTheRules(cells, start)) {
-        bands::Board b;
-        solved = LoadBands(cells, b) && SmallestCompletion(b, open, answer);
+    if (bands::Board board; bands::Load(cells, start, board)) {
+        solved = SmallestCompletion(board, open, answer);
     } else {
-        loose::Board b;
-        loose::Load(cells, start, b);
-        solved = SmallestCompletion(b, open, answer);
+        loose::Board loose;
+        loose::Load(cells, start, loose);
+        solved = SmallestCompletion(loose, open, answer);
     }
     if (!solved) return false;
     for (int c = 0; c < 81; ++c)
@@ -142,9 +115,8 @@ bool CSolver::Solve(int start)
 
 int CountSolutions(const int cells[81], int limit)
 {
-    if (limit <= 0 || !FollowsTheRules(cells, 0)) return 0;
     bands::Board b;
-    if (!LoadBands(cells, b)) return 0;
+    if (limit <= 0 || !bands::Load(cells, 0, b)) return 0;
     Completions found;
     found.limit = limit;
     Count(b, found);

@@ -5,6 +5,10 @@
 // the rest is a depth-first search that branches where the fewest candidates are.
 #include "core/solver_bands.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace bands {
 namespace {
 
@@ -18,8 +22,14 @@ struct Tables {
     uint16_t matched[512];      // 3 x 3 matrix (bit 3i + j) -> the entries on a perfect matching
     uint32_t minirowMask[512];  // 9 minirows (bit 3 row + box) -> their 27 cells
     uint32_t columnMask[512];   // 9 columns -> their 27 cells of a band
+    uint32_t rowsMask[8];       // 3 rows of a band -> their cells
+    uint32_t boxesMask[8];      // 3 boxes of a band -> their cells
     uint8_t rowOf[27];
     uint8_t colOf[27];
+    uint8_t nextBand[3];
+    uint8_t lastBand[3];
+    uint8_t digitOfWord[27];
+    uint8_t bandOfWord[27];
 };
 
 constexpr Tables MakeTables()
@@ -39,9 +49,23 @@ constexpr Tables MakeTables()
             t.columnMask[x] |= kColumn << i;
         }
     }
+    for (int x = 0; x < 8; ++x)
+        for (int i = 0; i < 3; ++i)
+            if (x >> i & 1) {
+                t.rowsMask[x] |= kRowBits << (9 * i);
+                t.boxesMask[x] |= kBox << (3 * i);
+            }
     for (int p = 0; p < 27; ++p) {
         t.rowOf[p] = static_cast<uint8_t>(p / 9);
         t.colOf[p] = static_cast<uint8_t>(p % 9);
+    }
+    for (int i = 0; i < 27; ++i) {
+        t.digitOfWord[i] = static_cast<uint8_t>(i % 9);
+        t.bandOfWord[i] = static_cast<uint8_t>(i / 9);
+    }
+    for (int b = 0; b < 3; ++b) {
+        t.nextBand[b] = static_cast<uint8_t>((b + 1) % 3);
+        t.lastBand[b] = static_cast<uint8_t>((b + 2) % 3);
     }
     return t;
 }
@@ -53,24 +77,45 @@ inline bool IsSingle(uint32_t x)
     return (x & (x - 1)) == 0;
 }
 
+// Takes the cell bit away from every digit of a band; returns the digits (bit d) that had it.
+inline uint32_t TakeCell(uint32_t w[9], uint32_t bit)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi32(static_cast<int>(bit));
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4));
+    const uint32_t had = static_cast<uint32_t>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x0, v), v))) |
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x1, v), v))) << 4 |
+        ((w[8] & bit) != 0) << 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_andnot_si128(v, x0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4), _mm_andnot_si128(v, x1));
+    w[8] &= ~bit;
+    return had;
+#else
+    uint32_t had = 0;
+    for (int e = 0; e < 9; ++e) {
+        had |= ((w[e] & bit) != 0) << e;
+        w[e] &= ~bit;
+    }
+    return had;
+#endif
+}
+
 // Puts d (0-8) into band b, position p: the row, box and column lose it, the cell every
-// other digit.
+// other digit. Only the sets that lose a cell need another look.
 inline void Set(Board& s, int d, int b, int p)
 {
     const uint32_t bit = 1u << p;
     const int r = kT.rowOf[p], c = kT.colOf[p];
-    s.cand[d][b] = (s.cand[d][b] & ~((kRowBits << (9 * r)) | (kBox << (c / 3 * 3)))) | bit;
-    const uint32_t col = ~(kColumn << c);
-    s.cand[d][(b + 1) % 3] &= col;
-    s.cand[d][(b + 2) % 3] &= col;
-    uint32_t dirty = s.dirty | 1u << d;
-    for (int e = 0; e < 9; ++e) {
-        if (e != d && (s.cand[e][b] & bit)) {
-            s.cand[e][b] &= ~bit;
-            dirty |= 1u << e;
-        }
-    }
-    s.dirty = dirty;
+    uint32_t dirty = (TakeCell(s.cand[b], bit) | 1u << d) << (9 * b);
+    s.cand[b][d] = (s.cand[b][d] & ~((kRowBits << (9 * r)) | (kBox << (c / 3 * 3)))) | bit;
+    const uint32_t col = kColumn << c;
+    const int b1 = kT.nextBand[b], b2 = kT.lastBand[b];
+    dirty |= ((s.cand[b1][d] & col) != 0) << (9 * b1 + d) | ((s.cand[b2][d] & col) != 0) << (9 * b2 + d);
+    s.cand[b1][d] &= ~col;
+    s.cand[b2][d] &= ~col;
+    s.dirty |= dirty;
     s.unsolved[b] &= ~bit;
     s.rowsToPlace[b] &= ~(1u << (3 * d + r));
 }
@@ -81,20 +126,57 @@ inline uint32_t Minirows(uint32_t w)
            static_cast<uint32_t>(kT.rowBoxes[w >> 18]) << 6;
 }
 
-// The band and stack matchings of digit d until they change nothing; false when one has
-// no pairing left.
-inline bool Shrink(Board& s, int d)
+// Digit d in band b: the band matching, then rows with one place left take it; false when
+// no pairing or no place is left.
+inline bool UpdateWord(Board& s, int d, int b)
 {
-    uint32_t w0 = s.cand[d][0], w1 = s.cand[d][1], w2 = s.cand[d][2];
-    for (;;) {
-        const uint32_t m0 = kT.minirowMask[kT.matched[Minirows(w0)]];
-        const uint32_t m1 = kT.minirowMask[kT.matched[Minirows(w1)]];
-        const uint32_t m2 = kT.minirowMask[kT.matched[Minirows(w2)]];
-        if (m0 == 0 || m1 == 0 || m2 == 0) return false;
-        const uint32_t n0 = w0 & m0, n1 = w1 & m1, n2 = w2 & m2;
-        const uint32_t c0 = (n0 | n0 >> 9 | n0 >> 18) & kRowBits;
-        const uint32_t c1 = (n1 | n1 >> 9 | n1 >> 18) & kRowBits;
-        const uint32_t c2 = (n2 | n2 >> 9 | n2 >> 18) & kRowBits;
+    uint32_t w = s.cand[b][d];
+    const uint32_t m = kT.minirowMask[kT.matched[Minirows(w)]];
+    if (m == 0) return false;
+    w &= m;
+    s.cand[b][d] = w;
+    for (uint32_t rows = s.rowsToPlace[b] >> (3 * d) & 7; rows != 0; rows &= rows - 1) {
+        const int r = __builtin_ctz(rows);
+        const uint32_t x = s.cand[b][d] >> (9 * r) & kRowBits;
+        if (x == 0) return false;
+        if (IsSingle(x)) Set(s, d, b, 9 * r + __builtin_ctz(x));
+    }
+    return true;
+}
+
+// Cells with one candidate take it; false when a cell has none.
+inline bool NakedSingles(Board& s)
+{
+    for (int b = 0; b < 3; ++b) {
+        if (s.unsolved[b] == 0) continue;
+        uint32_t once = 0, twice = 0;
+        for (int e = 0; e < 9; ++e) {
+            twice |= once & s.cand[b][e];
+            once |= s.cand[b][e];
+        }
+        if (s.unsolved[b] & ~once) return false;
+        for (uint32_t singles = once & ~twice & s.unsolved[b]; singles != 0; singles &= singles - 1) {
+            const int p = __builtin_ctz(singles);
+            const uint32_t bit = 1u << p;
+            int e = 0;
+            while (e < 9 && !(s.cand[b][e] & bit)) ++e;
+            // A placement made just before may have taken the cell's only digit.
+            if (e == 9) return false;
+            Set(s, e, b, p);
+        }
+    }
+    return true;
+}
+
+// The stack matchings of every digit: in a stack, a digit's three bands and three columns
+// pair up one to one. False when one has no pairing left.
+inline bool StackMatchings(Board& s)
+{
+    for (int d = 0; d < 9; ++d) {
+        const uint32_t w0 = s.cand[0][d], w1 = s.cand[1][d], w2 = s.cand[2][d];
+        const uint32_t c0 = (w0 | w0 >> 9 | w0 >> 18) & kRowBits;
+        const uint32_t c1 = (w1 | w1 >> 9 | w1 >> 18) & kRowBits;
+        const uint32_t c2 = (w2 | w2 >> 9 | w2 >> 18) & kRowBits;
         uint32_t a0 = 0, a1 = 0, a2 = 0;
         for (int st = 0; st < 3; ++st) {
             const int sh = 3 * st;
@@ -104,49 +186,9 @@ inline bool Shrink(Board& s, int d)
             a1 |= (a >> 3 & 7) << sh;
             a2 |= (a >> 6 & 7) << sh;
         }
-        const uint32_t f0 = n0 & kT.columnMask[a0], f1 = n1 & kT.columnMask[a1], f2 = n2 & kT.columnMask[a2];
-        if (f0 == w0 && f1 == w1 && f2 == w2) break;
-        w0 = f0, w1 = f1, w2 = f2;
-    }
-    s.cand[d][0] = w0, s.cand[d][1] = w1, s.cand[d][2] = w2;
-    return true;
-}
-
-// Rows of digit d with one place left take it; false when a row has none.
-inline bool RowSingles(Board& s, int d)
-{
-    for (int b = 0; b < 3; ++b) {
-        for (uint32_t rows = s.rowsToPlace[b] >> (3 * d) & 7; rows != 0; rows &= rows - 1) {
-            const int r = __builtin_ctz(rows);
-            const uint32_t x = s.cand[d][b] >> (9 * r) & kRowBits;
-            if (x == 0) return false;
-            if (IsSingle(x)) Set(s, d, b, 9 * r + __builtin_ctz(x));
-        }
-    }
-    return true;
-}
-
-// Cells with one candidate take it; false when a cell has none. True in placed when any did.
-inline bool NakedSingles(Board& s, bool& placed)
-{
-    for (int b = 0; b < 3; ++b) {
-        if (s.unsolved[b] == 0) continue;
-        uint32_t once = 0, twice = 0;
-        for (int e = 0; e < 9; ++e) {
-            twice |= once & s.cand[e][b];
-            once |= s.cand[e][b];
-        }
-        if (s.unsolved[b] & ~once) return false;
-        for (uint32_t singles = once & ~twice & s.unsolved[b]; singles != 0; singles &= singles - 1) {
-            const int p = __builtin_ctz(singles);
-            const uint32_t bit = 1u << p;
-            int e = 0;
-            while (e < 9 && !(s.cand[e][b] & bit)) ++e;
-            // A placement made just before may have taken the cell's only digit.
-            if (e == 9) return false;
-            Set(s, e, b, p);
-            placed = true;
-        }
+        if (a0 != c0) s.cand[0][d] = w0 & kT.columnMask[a0], s.dirty |= 1u << d;
+        if (a1 != c1) s.cand[1][d] = w1 & kT.columnMask[a1], s.dirty |= 1u << (9 + d);
+        if (a2 != c2) s.cand[2][d] = w2 & kT.columnMask[a2], s.dirty |= 1u << (18 + d);
     }
     return true;
 }
@@ -160,7 +202,7 @@ int PickCell(const Board& s)
         if (s.unsolved[b] == 0) continue;
         uint32_t one = 0, two = 0, three = 0;
         for (int e = 0; e < 9; ++e) {
-            const uint32_t c = s.cand[e][b];
+            const uint32_t c = s.cand[b][e];
             three |= two & c;
             two |= one & c;
             one |= c;
@@ -171,7 +213,7 @@ int PickCell(const Board& s)
         for (uint32_t x = s.unsolved[b]; x != 0; x &= x - 1) {
             const int p = __builtin_ctz(x);
             int n = 0;
-            for (int e = 0; e < 9; ++e) n += s.cand[e][b] >> p & 1;
+            for (int e = 0; e < 9; ++e) n += s.cand[b][e] >> p & 1;
             if (n < bestCount) {
                 best = 27 * b + p;
                 bestCount = n;
@@ -186,7 +228,7 @@ void Record(const Board& s, Completions& found)
     uint8_t values[81];
     for (int b = 0; b < 3; ++b)
         for (int e = 0; e < 9; ++e)
-            for (uint32_t x = s.cand[e][b]; x != 0; x &= x - 1)
+            for (uint32_t x = s.cand[b][e]; x != 0; x &= x - 1)
                 values[27 * b + __builtin_ctz(x)] = static_cast<uint8_t>(e + 1);
     found.Add(values);
 }
@@ -202,33 +244,58 @@ void Explore(Board& s, Completions& found)
         }
         const int b = cell / 27, p = cell % 27;
         int e = 0;
-        while (!(s.cand[e][b] >> p & 1)) ++e;
+        while (!(s.cand[b][e] >> p & 1)) ++e;
         Board next = s;
         Set(next, e, b, p);
         Explore(next, found);
         if (found.Full()) return;
-        s.cand[e][b] &= ~(1u << p);
-        s.dirty |= 1u << e;
+        s.cand[b][e] &= ~(1u << p);
+        s.dirty |= 1u << (9 * b + e);
         if (!Propagate(s)) return;
     }
 }
 
 }  // namespace
 
-void Clear(Board& b)
+bool Load(const int cells[81], int start, Board& s)
 {
-    for (auto& digit : b.cand) digit[0] = digit[1] = digit[2] = kAllCells;
-    for (int i = 0; i < 3; ++i) {
-        b.unsolved[i] = kAllCells;
-        b.rowsToPlace[i] = kAllCells;
+    uint16_t rows[10] = {}, cols[10] = {}, boxes[10] = {};
+    uint32_t own[10][3] = {};
+    uint32_t given[3] = {};
+    for (int c = 0; c < 81; ++c) {
+        const int v = cells[c];
+        if (v == 0 && c >= start) continue;
+        if (v < 1 || v > 9) return false;
+        const int r = c / 9, col = c % 9, box = r / 3 * 3 + col / 3;
+        if ((rows[v] >> r | cols[v] >> col | boxes[v] >> box) & 1) return false;
+        rows[v] |= static_cast<uint16_t>(1u << r);
+        cols[v] |= static_cast<uint16_t>(1u << col);
+        boxes[v] |= static_cast<uint16_t>(1u << box);
+        own[v][c / 27] |= 1u << (c % 27);
+        given[c / 27] |= 1u << (c % 27);
     }
-    b.dirty = 0x1FF;
+    for (int b = 0; b < 3; ++b) {
+        s.unsolved[b] = kAllCells & ~given[b];
+        s.rowsToPlace[b] = 0;
+    }
+    for (int v = 1; v <= 9; ++v) {
+        const uint32_t notInColumn = ~kT.columnMask[cols[v]];
+        for (int b = 0; b < 3; ++b) {
+            const uint32_t rowsHere = rows[v] >> (3 * b) & 7;
+            const uint32_t free =
+                kAllCells & notInColumn & ~kT.rowsMask[rowsHere] & ~kT.boxesMask[boxes[v] >> (3 * b) & 7];
+            s.cand[b][v - 1] = (free & ~given[b]) | own[v][b];
+            s.rowsToPlace[b] |= (~rowsHere & 7) << (3 * (v - 1));
+        }
+    }
+    s.dirty = kAllCells;
+    return true;
 }
 
 bool Place(Board& b, int cell, int digit)
 {
     const int band = cell / 27, p = cell % 27, d = digit - 1;
-    if (!(b.cand[d][band] >> p & 1) || !(b.unsolved[band] >> p & 1)) return false;
+    if (!(b.cand[band][d] >> p & 1) || !(b.unsolved[band] >> p & 1)) return false;
     Set(b, d, band, p);
     return true;
 }
@@ -237,12 +304,13 @@ bool Propagate(Board& s)
 {
     for (;;) {
         while (s.dirty != 0) {
-            const int d = __builtin_ctz(s.dirty);
+            const int i = __builtin_ctz(s.dirty);
             s.dirty &= s.dirty - 1;
-            if (!Shrink(s, d) || !RowSingles(s, d)) return false;
+            if (!UpdateWord(s, kT.digitOfWord[i], kT.bandOfWord[i])) return false;
         }
-        bool placed = false;
-        if (!NakedSingles(s, placed)) return false;
+        if (!NakedSingles(s)) return false;
+        if (s.dirty != 0) continue;
+        if (!StackMatchings(s)) return false;
         if (s.dirty == 0) return true;
     }
 }
@@ -251,7 +319,7 @@ unsigned Candidates(const Board& s, int cell)
 {
     const int b = cell / 27, p = cell % 27;
     unsigned m = 0;
-    for (int e = 0; e < 9; ++e) m |= (s.cand[e][b] >> p & 1) << (e + 1);
+    for (int e = 0; e < 9; ++e) m |= (s.cand[b][e] >> p & 1) << (e + 1);
     return m;
 }
 
@@ -259,9 +327,9 @@ void Keep(Board& s, int cell, unsigned digits)
 {
     const int b = cell / 27, p = cell % 27;
     for (int e = 0; e < 9; ++e) {
-        if (!(digits >> (e + 1) & 1) && (s.cand[e][b] >> p & 1)) {
-            s.cand[e][b] &= ~(1u << p);
-            s.dirty |= 1u << e;
+        if (!(digits >> (e + 1) & 1) && (s.cand[b][e] >> p & 1)) {
+            s.cand[b][e] &= ~(1u << p);
+            s.dirty |= 1u << (9 * b + e);
         }
     }
 }

@@ -10,14 +10,16 @@
 namespace bands {
 
 struct Board {
-    uint32_t cand[9][3];      // digit - 1, band: bit row % 3 * 9 + column; a solved cell keeps its bit
+    uint32_t cand[3][9];      // band, digit - 1: bit row % 3 * 9 + column; a solved cell keeps its bit
     uint32_t unsolved[3];     // per band, the cells not yet solved
     uint32_t rowsToPlace[3];  // per band, bit (digit - 1) * 3 + row % 3: the row still lacks it
-    uint32_t dirty;           // digits whose sets changed since they were last looked at
+    uint32_t dirty;           // bit band * 9 + digit - 1: the set changed since it was looked at
 };
 
-// A board with every cell open; then Place puts each given in.
-void Clear(Board& b);
+// The board of cells (0 empty, 1-9 a given) with every empty cell from start on open;
+// false when the proper rules do not hold: a value that is no digit, an empty cell before
+// start, a digit repeated in a unit.
+bool Load(const int cells[81], int start, Board& b);
 // Puts digit (1-9) into cell; false when the cell cannot take it.
 bool Place(Board& b, int cell, int digit);
 // Fills and prunes what is forced; false when the board has no completion.
