@@ -50,6 +50,17 @@ bool IsSingleDigit(unsigned m)
     return (m & (m - 1)) == 0;
 }
 
+// With many completions, a search in reading order usually meets the smallest soon; it
+// gets a few nodes to try.
+template <class Board>
+bool FirstInReadingOrder(const Board& root, uint8_t answer[81])
+{
+    Completions first;
+    if (!Count(root, first, true, 256) || first.found == 0) return false;
+    for (int c = 0; c < 81; ++c) answer[c] = first.smallest[c];
+    return true;
+}
+
 // The lexicographically smallest completion of root over its open cells, into answer.
 // Counting to two settles boards with no completion or one. With more, the cells are
 // decided in index order: each keeps the known completion's digit unless a completion
@@ -64,7 +75,8 @@ bool SmallestCompletion(Board& root, const bool open[81], uint8_t answer[81])
     Count(root, found);
     if (found.found == 0) return false;
     for (int c = 0; c < 81; ++c) answer[c] = found.smallest[c];
-    if (found.found == 1) return true;
+    if (found.found == 1 || found.smallestOfAll) return true;
+    if (FirstInReadingOrder(root, answer)) return true;
     if (!Propagate(root)) return false;
     for (int c = 0; c < 81; ++c) {
         if (!open[c]) continue;

@@ -233,11 +233,27 @@ void Record(const Board& s, Completions& found)
     found.Add(values);
 }
 
-void Explore(Board& s, Completions& found)
+struct Search {
+    bool readingOrder;
+    long nodesLeft;  // below zero: no limit
+    bool gaveUp = false;
+};
+
+void Explore(Board& s, Completions& found, Search& search)
 {
+    if (search.nodesLeft >= 0 && --search.nodesLeft < 0) {
+        search.gaveUp = true;
+        return;
+    }
     if (!Propagate(s)) return;
     for (;;) {
-        const int cell = PickCell(s);
+        int cell = -1;
+        if (!search.readingOrder) {
+            cell = PickCell(s);
+        } else {
+            for (int b = 0; b < 3 && cell < 0; ++b)
+                if (s.unsolved[b]) cell = 27 * b + __builtin_ctz(s.unsolved[b]);
+        }
         if (cell < 0) {
             Record(s, found);
             return;
@@ -247,8 +263,8 @@ void Explore(Board& s, Completions& found)
         while (!(s.cand[b][e] >> p & 1)) ++e;
         Board next = s;
         Set(next, e, b, p);
-        Explore(next, found);
-        if (found.Full()) return;
+        Explore(next, found, search);
+        if (found.Full() || search.gaveUp) return;
         s.cand[b][e] &= ~(1u << p);
         s.dirty |= 1u << (9 * b + e);
         if (!Propagate(s)) return;
@@ -334,10 +350,13 @@ void Keep(Board& s, int cell, unsigned digits)
     }
 }
 
-void Count(const Board& b, Completions& found)
+bool Count(const Board& b, Completions& found, bool readingOrder, long budget)
 {
     Board work = b;
-    Explore(work, found);
+    Search search{readingOrder, budget};
+    Explore(work, found, search);
+    if (!search.gaveUp && readingOrder) found.smallestOfAll = true;
+    return !search.gaveUp;
 }
 
 }  // namespace bands

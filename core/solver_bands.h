@@ -28,7 +28,9 @@ bool Propagate(Board& b);
 unsigned Candidates(const Board& b, int cell);
 // Takes every digit outside digits (bit d for digit d) away from cell.
 void Keep(Board& b, int cell, unsigned digits);
-// Counts the completions of b into found, up to found.limit.
-void Count(const Board& b, Completions& found);
+// Counts the completions of b into found, up to found.limit, branching where the fewest
+// candidates are or, with readingOrder, on the first open cell. False when it gave up
+// after budget nodes.
+bool Count(const Board& b, Completions& found, bool readingOrder = false, long budget = -1);
 
 }  // namespace bands

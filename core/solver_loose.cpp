@@ -58,10 +58,18 @@ int LowestCell(CellSet s)
     const uint64_t low = static_cast<uint64_t>(s);
     return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
 }
+// Bit counts without the popcount instruction, which a portable build cannot assume (the
+// library routine it falls back to costs a call each time).
+inline int CountBits(uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
 int CountCells(CellSet s)
 {
-    return __builtin_popcountll(static_cast<uint64_t>(s)) +
-           __builtin_popcountll(static_cast<uint64_t>(s >> 64));
+    return CountBits(static_cast<uint64_t>(s)) + CountBits(static_cast<uint64_t>(s >> 64));
 }
 bool IsSingle(CellSet s)
 {
@@ -200,7 +208,7 @@ bool CountUnits(Board& s, bool& changed)
         unsigned avail = 0;
         for (int d = 1; d <= 9; ++d)
             if (s.cand[d] & cells) avail |= 1u << d;
-        const int n = __builtin_popcount(avail);
+        const int n = CountBits(avail);
         if (n < k) return false;
         const unsigned need = s.required[u] & ~s.present[u];
         if (n == k && (avail & ~need) != 0) {
@@ -208,7 +216,7 @@ bool CountUnits(Board& s, bool& changed)
             changed = true;
             continue;
         }
-        const int q = __builtin_popcount(need);
+        const int q = CountBits(need);
         if (q > k) return false;
         if (q == k)
             for (unsigned m = avail & ~need; m != 0; m &= m - 1)
@@ -271,11 +279,19 @@ bool CountDigits(Board& s, bool& changed)
     return true;
 }
 
-// The cell to branch on: the first with two candidates, otherwise the first with the
-// fewest. -1 when no open cell is left.
-int PickCell(const Board& s)
+// How a search branches and how long it may run.
+struct Search {
+    bool readingOrder;  // on the first open cell, else where the fewest candidates are
+    long nodesLeft;
+    bool gaveUp = false;
+};
+
+// The cell to branch on: the first open one in reading order, or the first with two
+// candidates, otherwise the first with the fewest. -1 when no open cell is left.
+int PickCell(const Board& s, bool readingOrder)
 {
     if (s.open == 0) return -1;
+    if (readingOrder) return LowestCell(s.open);
     CellSet one = 0, two = 0, three = 0;
     for (int d = 1; d <= 9; ++d) {
         three |= two & s.cand[d];
@@ -286,7 +302,7 @@ int PickCell(const Board& s)
     int best = -1, bestCount = 10;
     for (CellSet x = s.open; x != 0; x &= x - 1) {
         const int c = LowestCell(x);
-        const int n = __builtin_popcount(Candidates(s, c));
+        const int n = CountBits(Candidates(s, c));
         if (n < bestCount) {
             best = c;
             bestCount = n;
@@ -302,11 +318,15 @@ void Record(const Board& s, Completions& found)
     found.Add(values);
 }
 
-void Explore(Board& s, Completions& found)
+void Explore(Board& s, Completions& found, Search& search)
 {
+    if (search.nodesLeft >= 0 && --search.nodesLeft < 0) {
+        search.gaveUp = true;
+        return;
+    }
     if (!Propagate(s)) return;
     for (;;) {
-        const int cell = PickCell(s);
+        const int cell = PickCell(s, search.readingOrder);
         if (cell < 0) {
             Record(s, found);
             return;
@@ -314,8 +334,8 @@ void Explore(Board& s, Completions& found)
         const int d = LowestDigit(Candidates(s, cell));
         Board next = s;
         Set(next, cell, d);
-        Explore(next, found);
-        if (found.Full()) return;
+        Explore(next, found, search);
+        if (found.Full() || search.gaveUp) return;
         Take(s, d, Bit(cell));
         if (!Propagate(s)) return;
     }
@@ -404,10 +424,31 @@ bool Place(Board& s, int cell, int digit)
     return true;
 }
 
+// Where digits need not appear in every unit, contradictions can lie deep, and a search
+// that branches on the fewest candidates can spend long below a bad first choice where
+// one that follows reading order finds a completion at once, or the other way round. So
+// both run in turn with a doubling budget of nodes until one finishes: never more than a
+// few times the work of the better one.
 void Count(const Board& b, Completions& found)
 {
+    for (long budget = 64;; budget *= 2) {
+        for (int order = 0; order < 2; ++order) {
+            Completions attempt = found;
+            if (Count(b, attempt, order == 1, budget)) {
+                found = attempt;
+                return;
+            }
+        }
+    }
+}
+
+bool Count(const Board& b, Completions& found, bool readingOrder, long budget)
+{
+    Search search{readingOrder, budget};
     Board work = b;
-    Explore(work, found);
+    Explore(work, found, search);
+    if (!search.gaveUp && readingOrder) found.smallestOfAll = true;
+    return !search.gaveUp;
 }
 
 }  // namespace loose

@@ -34,6 +34,10 @@ bool Propagate(Board& b);
 unsigned Candidates(const Board& b, int cell);
 void Keep(Board& b, int cell, unsigned digits);
 bool Place(Board& b, int cell, int digit);
+// Counts the completions of b into found, up to found.limit.
 void Count(const Board& b, Completions& found);
+// The same with one way of branching (where the fewest candidates are or, with
+// readingOrder, on the first open cell); false when it gave up after budget nodes.
+bool Count(const Board& b, Completions& found, bool readingOrder, long budget);
 
 }  // namespace loose

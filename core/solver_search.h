@@ -8,6 +8,9 @@ struct Completions {
     int limit = 1;
     int found = 0;
     uint8_t smallest[81] = {};  // digits 1-9 where the board was open, 0 elsewhere
+    // The search branched on the first open cell in reading order, digits ascending, so the
+    // first completion it found, and so smallest, is the smallest of all.
+    bool smallestOfAll = false;
 
     bool Full() const { return found >= limit; }
     // Counts values (81 digits, 0 for cells that stay empty) and keeps it if smaller.
