@@ -39,11 +39,10 @@ std::vector<std::string> Boards(const std::string& set)
     return boards;
 }
 
-// Three 8s in an L (two in the eighth row, two in the fourth column, two in the bottom middle
-// box) balance
-// every count, so only filling the empty rows on top shows what fits. The expected board
-// was checked with the landed search: each smaller digit that fits at any cell, after the
-// cells before it, leaves no completion.
+// Three 8s in an L (two in the eighth row, two in the fourth column, two in the bottom
+// middle box) balance every count, so only filling the empty rows on top shows what fits.
+// The expected board was checked with the landed search: each smaller digit that fits at
+// any cell, after the cells before it, leaves no completion.
 TEST(SolverBounds, TheRepeatedGivensBoardThatHungTheSolver)
 {
     CSolver solver;
