@@ -193,11 +193,19 @@ inline bool StackMatchings(Board& s)
     return true;
 }
 
-// The unsolved cell to branch on: the first with two candidates, else the first with the
-// fewest; -1 when every cell is solved.
+inline int CountBits(uint32_t x)
+{
+    x -= (x >> 1) & 0x55555555u;
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// The unsolved cell to branch on: of the cells with two candidates, the one whose digits
+// are open in the most other cells of its band (either choice then settles the most);
+// without such a cell, the first with the fewest candidates. -1 when every cell is solved.
 int PickCell(const Board& s)
 {
-    int best = -1, bestCount = 10;
+    int best = -1, bestCount = 10, bestPair = -1, bestReach = -1;
     for (int b = 0; b < 3; ++b) {
         if (s.unsolved[b] == 0) continue;
         uint32_t one = 0, two = 0, three = 0;
@@ -207,9 +215,17 @@ int PickCell(const Board& s)
             two |= one & c;
             one |= c;
         }
-        const uint32_t pairs = two & ~three & s.unsolved[b];
-        if (pairs) return 27 * b + __builtin_ctz(pairs);
-        if (bestCount <= 3) continue;
+        for (uint32_t pairs = two & ~three & s.unsolved[b]; pairs != 0; pairs &= pairs - 1) {
+            const int p = __builtin_ctz(pairs);
+            int reach = 0;
+            for (int e = 0; e < 9; ++e)
+                if (s.cand[b][e] >> p & 1) reach += CountBits(s.cand[b][e] & s.unsolved[b]);
+            if (reach > bestReach) {
+                bestReach = reach;
+                bestPair = 27 * b + p;
+            }
+        }
+        if (bestPair >= 0 || bestCount <= 3) continue;
         for (uint32_t x = s.unsolved[b]; x != 0; x &= x - 1) {
             const int p = __builtin_ctz(x);
             int n = 0;
@@ -220,7 +236,7 @@ int PickCell(const Board& s)
             }
         }
     }
-    return best;
+    return bestPair >= 0 ? bestPair : best;
 }
 
 void Record(const Board& s, Completions& found)
