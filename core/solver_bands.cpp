@@ -108,7 +108,9 @@ inline void Set(Board& s, int d, int b, int p)
 {
     const uint32_t bit = 1u << p;
     const int r = kT.rowOf[p], c = kT.colOf[p];
-    uint32_t dirty = (TakeCell(s.cand[b], bit) | 1u << d) << (9 * b);
+    const uint32_t had = TakeCell(s.cand[b], bit) | 1u << d;
+    s.stacksToDo |= had;
+    uint32_t dirty = had << (9 * b);
     s.cand[b][d] = (s.cand[b][d] & ~((kRowBits << (9 * r)) | (kBox << (c / 3 * 3)))) | bit;
     const uint32_t col = kColumn << c;
     const int b1 = kT.nextBand[b], b2 = kT.lastBand[b];
@@ -130,11 +132,13 @@ inline uint32_t Minirows(uint32_t w)
 // no pairing or no place is left.
 inline bool UpdateWord(Board& s, int d, int b)
 {
-    uint32_t w = s.cand[b][d];
+    const uint32_t w = s.cand[b][d];
     const uint32_t m = kT.minirowMask[kT.matched[Minirows(w)]];
     if (m == 0) return false;
-    w &= m;
-    s.cand[b][d] = w;
+    if (w & ~m) {
+        s.cand[b][d] = w & m;
+        s.stacksToDo |= 1u << d;
+    }
     for (uint32_t rows = s.rowsToPlace[b] >> (3 * d) & 7; rows != 0; rows &= rows - 1) {
         const int r = __builtin_ctz(rows);
         const uint32_t x = s.cand[b][d] >> (9 * r) & kRowBits;
@@ -172,7 +176,8 @@ inline bool NakedSingles(Board& s)
 // pair up one to one. False when one has no pairing left.
 inline bool StackMatchings(Board& s)
 {
-    for (int d = 0; d < 9; ++d) {
+    for (uint32_t todo = s.stacksToDo; todo != 0; todo &= todo - 1) {
+        const int d = __builtin_ctz(todo);
         const uint32_t w0 = s.cand[0][d], w1 = s.cand[1][d], w2 = s.cand[2][d];
         const uint32_t c0 = (w0 | w0 >> 9 | w0 >> 18) & kRowBits;
         const uint32_t c1 = (w1 | w1 >> 9 | w1 >> 18) & kRowBits;
@@ -190,6 +195,7 @@ inline bool StackMatchings(Board& s)
         if (a1 != c1) s.cand[1][d] = w1 & kT.columnMask[a1], s.dirty |= 1u << (9 + d);
         if (a2 != c2) s.cand[2][d] = w2 & kT.columnMask[a2], s.dirty |= 1u << (18 + d);
     }
+    s.stacksToDo = 0;
     return true;
 }
 
@@ -226,12 +232,23 @@ int PickCell(const Board& s)
             }
         }
         if (bestPair >= 0 || bestCount <= 3) continue;
-        for (uint32_t x = s.unsolved[b]; x != 0; x &= x - 1) {
-            const int p = __builtin_ctz(x);
-            int n = 0;
-            for (int e = 0; e < 9; ++e) n += s.cand[b][e] >> p & 1;
-            if (n < bestCount) {
-                best = 27 * b + p;
+        // Every cell's count of candidates at once, as a 4-bit number sliced over 4 words.
+        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (int e = 0; e < 9; ++e) {
+            uint32_t carry = s.cand[b][e] & s.unsolved[b];
+            c0 ^= carry;
+            carry &= ~c0;
+            c1 ^= carry;
+            carry &= ~c1;
+            c2 ^= carry;
+            carry &= ~c2;
+            c3 ^= carry;
+        }
+        for (int n = 3; n < bestCount; ++n) {
+            const uint32_t cells = s.unsolved[b] & (n & 1 ? c0 : ~c0) & (n & 2 ? c1 : ~c1) &
+                                   (n & 4 ? c2 : ~c2) & (n & 8 ? c3 : ~c3);
+            if (cells) {
+                best = 27 * b + __builtin_ctz(cells);
                 bestCount = n;
             }
         }
@@ -283,6 +300,7 @@ void Explore(Board& s, Completions& found, Search& search)
         if (found.Full() || search.gaveUp) return;
         s.cand[b][e] &= ~(1u << p);
         s.dirty |= 1u << (9 * b + e);
+        s.stacksToDo |= 1u << e;
         if (!Propagate(s)) return;
     }
 }
@@ -321,6 +339,7 @@ bool Load(const int cells[81], int start, Board& s)
         }
     }
     s.dirty = kAllCells;
+    s.stacksToDo = 0x1FF;
     return true;
 }
 
@@ -362,6 +381,7 @@ void Keep(Board& s, int cell, unsigned digits)
         if (!(digits >> (e + 1) & 1) && (s.cand[b][e] >> p & 1)) {
             s.cand[b][e] &= ~(1u << p);
             s.dirty |= 1u << (9 * b + e);
+            s.stacksToDo |= 1u << e;
         }
     }
 }

@@ -14,6 +14,7 @@ struct Board {
     uint32_t unsolved[3];     // per band, the cells not yet solved
     uint32_t rowsToPlace[3];  // per band, bit (digit - 1) * 3 + row % 3: the row still lacks it
     uint32_t dirty;           // bit band * 9 + digit - 1: the set changed since it was looked at
+    uint32_t stacksToDo;      // bit digit - 1: its sets changed since its stacks were looked at
 };
 
 // The board of cells (0 empty, 1-9 a given) with every empty cell from start on open;
