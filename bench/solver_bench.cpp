@@ -1,13 +1,23 @@
 // Solver benchmark: time per puzzle of CSolver::Solve(0) and of the plain reading-order
-// search on the sets in bench/data/ (easy, hard, adversarial), then both side by side.
-// The plain search stops at a cap of placements on boards made to defeat it; its figure
-// there is a lower bound, printed with ">".
+// search on the sets in bench/data/ (easy, hard, adversarial, sparse, repeated) and on
+// tdoku's test puzzles, then both side by side. The plain search stops at a cap of
+// placements on boards made to defeat it; its figure there is a lower bound, printed with
+// ">". With --tdoku PATH (a tdoku-solve binary) it also times whole processes over each
+// set, nelox-solve and tdoku in turn: CPU time per puzzle, start-up subtracted, best of
+// three. tdoku counts up to two solutions and refuses repeated givens; nelox-solve prints
+// the smallest completion.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -25,9 +35,15 @@ using Puzzle = std::array<int, 81>;
 // figure is a real one; on adversarial boards a lower cap keeps the run short.
 long PlainCap(const std::string& set)
 {
-    return set == "hard" ? 10000000 : 2000000;
+    return set == "hard" || set == "tdoku-tests" ? 10000000 : 2000000;
 }
-const char* const kSets[] = {"easy", "hard", "adversarial"};
+const char* const kSets[] = {"easy", "hard", "adversarial", "sparse", "repeated", "tdoku-tests"};
+
+std::string SetPath(const std::string& name)
+{
+    if (name == "tdoku-tests") return std::string(NELOX_SOURCE_DIR) + "/tests/data/tdoku/tdoku_test.txt";
+    return std::string(NELOX_SOURCE_DIR) + "/bench/data/" + name + ".txt";
+}
 
 const std::vector<Puzzle>& PuzzleSet(const std::string& name)
 {
@@ -35,7 +51,7 @@ const std::vector<Puzzle>& PuzzleSet(const std::string& name)
     auto found = sets.find(name);
     if (found != sets.end()) return found->second;
     std::vector<Puzzle>& set = sets[name];
-    std::ifstream in(std::string(NELOX_SOURCE_DIR) + "/bench/data/" + name + ".txt");
+    std::ifstream in(SetPath(name));
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() < 81 || line[0] == '#') continue;
@@ -43,7 +59,7 @@ const std::vector<Puzzle>& PuzzleSet(const std::string& name)
         for (int i = 0; i < 81; ++i) p[i] = line[i] >= '1' && line[i] <= '9' ? line[i] - '0' : 0;
         set.push_back(p);
     }
-    if (set.empty()) std::fprintf(stderr, "solver_bench: no puzzles in bench/data/%s.txt\n", name.c_str());
+    if (set.empty()) std::fprintf(stderr, "solver_bench: no puzzles in %s\n", SetPath(name).c_str());
     return set;
 }
 
@@ -142,10 +158,121 @@ void PrintSideBySide()
     }
 }
 
+// --- whole processes
+
+// CPU seconds (user and system) a program spends with input on standard input; negative
+// when it cannot be run or fails.
+double ProcessSeconds(const std::vector<std::string>& argv, const std::string& input)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1;
+    int status = 0;
+    struct rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Writes the set's puzzles, repeated until there are at least count, one per line.
+int WriteRepeated(const std::vector<Puzzle>& set, int count, const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr || set.empty()) {
+        if (f != nullptr) std::fclose(f);
+        return 0;
+    }
+    int written = 0;
+    while (written < count) {
+        for (const Puzzle& p : set) {
+            char line[83];
+            for (int i = 0; i < 81; ++i) line[i] = p[i] == 0 ? '.' : static_cast<char>('0' + p[i]);
+            line[81] = '\n';
+            line[82] = '\0';
+            std::fputs(line, f);
+            ++written;
+        }
+    }
+    std::fclose(f);
+    return written;
+}
+
+struct ProcessFigures {
+    double neloxUs = -1, tdokuUs = -1;  // per puzzle
+};
+std::map<std::string, ProcessFigures> processFigures;
+
+// Best of three, the two programs in turn so that both meet the same load.
+void TimeProcesses(const std::string& tdoku)
+{
+    const std::string nelox = std::string(NELOX_BINARY_DIR) + "/nelox-solve";
+    char dir[] = "/tmp/nelox-solver-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    const std::string empty = std::string(dir) + "/empty.txt", input = std::string(dir) + "/set.txt";
+    if (FILE* f = std::fopen(empty.c_str(), "w")) std::fclose(f);
+    const std::vector<std::string> neloxArgs = {nelox, "-"}, tdokuArgs = {tdoku, "2"};
+    double neloxStart = 1e300, tdokuStart = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        neloxStart = std::min(neloxStart, ProcessSeconds(neloxArgs, empty));
+        tdokuStart = std::min(tdokuStart, ProcessSeconds(tdokuArgs, empty));
+    }
+    for (const char* name : kSets) {
+        const int n = WriteRepeated(PuzzleSet(name), 20000, input);
+        if (n == 0) continue;
+        double neloxBest = 1e300, tdokuBest = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            neloxBest = std::min(neloxBest, ProcessSeconds(neloxArgs, input));
+            tdokuBest = std::min(tdokuBest, ProcessSeconds(tdokuArgs, input));
+        }
+        ProcessFigures& f = processFigures[name];
+        if (neloxBest >= 0) f.neloxUs = std::max(0.0, neloxBest - neloxStart) * 1e6 / n;
+        if (tdokuBest >= 0) f.tdokuUs = std::max(0.0, tdokuBest - tdokuStart) * 1e6 / n;
+    }
+    std::remove(empty.c_str());
+    std::remove(input.c_str());
+    rmdir(dir);
+}
+
+void PrintProcesses(const std::string& tdoku)
+{
+    std::printf("\nWhole processes, CPU time per puzzle (start-up subtracted, best of 3), tdoku = %s\n",
+                tdoku.c_str());
+    std::printf("%-12s %-14s %-14s %s\n", "set", "nelox-solve", "tdoku", "nelox-solve / tdoku");
+    for (const char* name : kSets) {
+        const auto f = processFigures.find(name);
+        if (f == processFigures.end()) continue;
+        const ProcessFigures& p = f->second;
+        char ratio[32] = "-";
+        if (p.neloxUs >= 0 && p.tdokuUs > 0)
+            std::snprintf(ratio, sizeof ratio, "%.2f", p.neloxUs / p.tdokuUs);
+        std::printf("%-12s %-14s %-14s %s\n", name, p.neloxUs < 0 ? "failed" : Time(p.neloxUs).c_str(),
+                    p.tdokuUs < 0 ? "failed" : Time(p.tdokuUs).c_str(), ratio);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    std::string tdoku;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tdoku") == 0 && i + 1 < argc)
+            tdoku = argv[++i];
+        else if (std::strncmp(argv[i], "--tdoku=", 8) == 0)
+            tdoku = argv[i] + 8;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     for (const char* name : kSets) {
         const std::string set = name;
         benchmark::RegisterBenchmark(("Solve/" + set).c_str(), [set](benchmark::State& state) {
@@ -164,6 +291,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     PrintSideBySide();
+    if (!tdoku.empty()) {
+        TimeProcesses(tdoku);
+        PrintProcesses(tdoku);
+    }
     benchmark::Shutdown();
     return 0;
 }

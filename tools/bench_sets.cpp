@@ -1,7 +1,8 @@
-// nelox-bench-sets: makes the solver benchmark's puzzle sets in bench/data/ from a fixed
-// seed, so they can be made again and checked: easy, hard (unique puzzles that the plain
-// search needs a deep search for) and adversarial (boards made to defeat the plain
-// search). Usage: nelox-bench-sets OUTPUT_DIR
+// nelox-bench-sets: makes the solver benchmark's puzzle sets in bench/data/ from fixed
+// seeds, so they can be made again and checked: easy, hard (unique puzzles that the plain
+// search needs a deep search for), adversarial (boards made to defeat the plain search),
+// sparse (few givens, no solution or many) and repeated (few givens, some repeated in a
+// unit, as a loaded file can have them). Usage: nelox-bench-sets OUTPUT_DIR
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -185,6 +186,70 @@ Board EmptiestRowsFirst(const Board& b)
     return out;
 }
 
+// A full grid with all but count givens taken away at random.
+Board KeepGivens(const Board& grid, int count, std::mt19937& rng)
+{
+    std::vector<int> order(81);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    Board b(81, 0);
+    for (int i = 0; i < count; ++i) b[order[i]] = grid[order[i]];
+    return b;
+}
+
+// Adds a given that fits its peers but leaves no solution; false when none of a few tries
+// does.
+bool SpoilWithFittingGiven(Board& b, std::mt19937& rng)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int cell = std::uniform_int_distribution<int>(0, 80)(rng);
+        const int d = std::uniform_int_distribution<int>(1, 9)(rng);
+        if (b[cell] != 0 || !Fits(b, cell, d)) continue;
+        b[cell] = d;
+        if (CountSolutions(b.data(), 1) == 0) return true;
+        b[cell] = 0;
+    }
+    return false;
+}
+
+// count givens of a full grid in the rows from firstRow on, and a digit repeated there.
+// Balanced, its copies form an L as in the board that once hung the solver: two in one
+// column and box, the second and a third in one row, so the rows, the columns and the
+// boxes each hold it once more than usual and counting alone cannot rule the board out.
+// Otherwise a given is copied into a peer cell, which counting rules out at once.
+Board RepeatedGivens(int firstRow, int count, bool balanced, std::mt19937& rng)
+{
+    const Board grid = RandomGrid(rng);
+    Board b(81, 0);
+    auto cell = [&] { return std::uniform_int_distribution<int>(firstRow * 9, 80)(rng); };
+    for (int placed = 0; placed < count;) {
+        const int c = cell();
+        if (b[c] != 0) continue;
+        b[c] = grid[c];
+        ++placed;
+    }
+    if (!balanced) {
+        for (;;) {
+            const int a = cell(), c = cell();
+            const bool peer =
+                a / 9 == c / 9 || a % 9 == c % 9 || (a / 27 == c / 27 && a % 9 / 3 == c % 9 / 3);
+            if (a == c || b[a] == 0 || b[c] != 0 || !peer) continue;
+            b[c] = b[a];
+            return b;
+        }
+    }
+    const int d = std::uniform_int_distribution<int>(1, 9)(rng);
+    for (int& v : b)
+        if (v == d) v = 0;
+    const int band = std::uniform_int_distribution<int>((firstRow + 2) / 3, 2)(rng);
+    int rows[3] = {3 * band, 3 * band + 1, 3 * band + 2};
+    std::shuffle(rows, rows + 3, rng);
+    const int col = std::uniform_int_distribution<int>(0, 8)(rng);
+    const int other = (col / 3 + 1 + static_cast<int>(rng() % 2)) % 3 * 3 + static_cast<int>(rng() % 3);
+    b[rows[0] * 9 + col] = b[rows[1] * 9 + col] = b[rows[1] * 9 + other] = d;
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +316,33 @@ int main(int argc, char** argv)
         adversarial.push_back(Line(b));
     }
 
+    // The later families draw from their own seed, so the sets above stay as they were.
+    std::mt19937 sparseRng(20250101);
+    std::vector<std::string> sparse;
+    // Few givens kept from a full grid: many solutions.
+    for (int i = 0; i < 20; ++i)
+        sparse.push_back(Line(KeepGivens(RandomGrid(sparseRng), 17 + i % 8, sparseRng)));
+    // The same with one more given that fits its peers yet leaves no solution.
+    while (sparse.size() < 40) {
+        Board b = KeepGivens(RandomGrid(sparseRng), 17 + sparse.size() % 8, sparseRng);
+        if (SpoilWithFittingGiven(b, sparseRng)) sparse.push_back(Line(b));
+    }
+
+    std::vector<std::string> repeated = {
+        // The board that once kept the solver busy for good.
+        ".........................................................8.....89.8...67...51....",
+    };
+    // Givens in the last rows only, as in the board above: the empty rows on top are filled
+    // first, and whether that works out shows only below.
+    while (repeated.size() < 21)
+        repeated.push_back(Line(RepeatedGivens(6, 6 + repeated.size() % 6, true, sparseRng)));
+    // Givens anywhere.
+    while (repeated.size() < 41)
+        repeated.push_back(Line(RepeatedGivens(0, 10 + repeated.size() % 11, true, sparseRng)));
+    // Givens anywhere, one repeated without balance.
+    while (repeated.size() < 51)
+        repeated.push_back(Line(RepeatedGivens(0, 10 + repeated.size() % 11, false, sparseRng)));
+
     const std::string origin =
         "# Made by nelox-bench-sets (tools/bench_sets.cpp) from a fixed seed; see bench/data/README.md.\n";
     bool ok = WriteSet(dir + "/easy.txt", origin + "# Easy: unique puzzles with 36 givens.\n", easy);
@@ -268,5 +360,18 @@ int main(int argc, char** argv)
                      "# with their emptiest rows on top; hard puzzles given a wrong digit in the last row.\n",
                  adversarial) &&
         ok;
+    ok = WriteSet(dir + "/sparse.txt",
+                  origin +
+                      "# Sparse: 17-24 givens of a full grid (many solutions), then the same with one more\n"
+                      "# given that fits its peers but leaves no solution.\n",
+                  sparse) &&
+         ok;
+    ok = WriteSet(
+             dir + "/repeated.txt",
+             origin +
+                 "# Repeated: few givens with a digit repeated in a row, column or box; first in the last\n"
+                 "# three rows only, then anywhere.\n",
+             repeated) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 // and values that are no digit count nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "core/solver.h"
+#include "tests/core/plain_backtracker.h"
 #include "tests/core/solver_fixture.h"
 
 namespace {
@@ -76,6 +79,33 @@ TEST(CountSolutions, Boards)
     EXPECT_EQ(CountSolutions(cells, 5), 0) << "a value that is no digit";
     cells[40] = -1;
     EXPECT_EQ(CountSolutions(cells, 5), 0) << "a negative value";
+}
+
+// Grids with many cells taken away have many completions; the count up to a limit must be
+// what plain counting finds, also with a given added that may leave none.
+TEST(CountSolutions, RandomBoardsMatchPlainCounting)
+{
+    const char* fixed = std::getenv("NELOX_TEST_SEED");
+    const unsigned seed =
+        fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::cout << "seed " << seed << " (set NELOX_TEST_SEED to repeat)\n";
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        int cells[81];
+        RandomFullGrid(cells, rng);
+        const int removed = std::uniform_int_distribution<int>(40, 75)(rng);
+        for (int i = 0; i < removed; ++i) cells[std::uniform_int_distribution<int>(0, 80)(rng)] = 0;
+        if (round % 3 == 1)
+            cells[std::uniform_int_distribution<int>(0, 80)(rng)] = 1 + static_cast<int>(rng() % 9);
+        const int limit = round % 2 == 0 ? 2 : 40;
+        const int expected = PlainBacktracker(300000).Count(cells, limit);
+        if (expected < 0) continue;
+        ++compared;
+        ASSERT_EQ(CountSolutions(cells, limit), expected) << CellsText(cells) << " limit " << limit;
+    }
+    EXPECT_GT(compared, 150) << "the oracle gave up too often to be a check";
 }
 
 }  // namespace

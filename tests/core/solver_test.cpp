@@ -266,4 +266,55 @@ TEST_F(SolverTest, RandomBoardsMatchThePlainSearch)
     EXPECT_GT(compared, total * 3 / 4) << "the oracle gave up too often to be a check";
 }
 
+// Few givens, as loaded files can have them: the proper rules broken by a digit repeated in
+// a unit (where counting decides what must go where), or cells that stay empty before the
+// start. Most have many completions or none; the smallest must be the plain search's.
+TEST_F(SolverTest, SparseBoardsWithRepeatedGivensMatchThePlainSearch)
+{
+    const char* fixed = std::getenv("NELOX_TEST_SEED");
+    const unsigned seed =
+        fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::cout << "seed " << seed << " (set NELOX_TEST_SEED to repeat)\n";
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    int compared = 0, total = 0, solvable = 0;
+    for (int round = 0; round < 300; ++round) {
+        int cells[81] = {};
+        int start = 0;
+        const int firstRow = round % 3 == 0 ? 6 : 0;
+        switch (round % 4) {
+            case 0:
+            case 1: {  // an L of one digit: a repeat in a row, a column and a box at once
+                const int d = pick(1, 9), band = pick(firstRow / 3, 2), col = pick(0, 8);
+                const int r1 = band * 3 + pick(0, 2), r2 = band * 3 + (r1 % 3 + pick(1, 2)) % 3;
+                const int other = (col / 3 + pick(1, 2)) % 3 * 3 + pick(0, 2);
+                cells[r1 * 9 + col] = cells[r2 * 9 + col] = cells[r2 * 9 + other] = d;
+                break;
+            }
+            case 2: {  // a given copied into a peer
+                const int a = pick(firstRow * 9, 80);
+                cells[a] = cells[a / 9 * 9 + (a % 9 + pick(1, 8)) % 9] = pick(1, 9);
+                break;
+            }
+            default:
+                start = pick(1, 60);
+                break;
+        }
+        for (int n = pick(3, 14); n > 0; --n) {
+            const int c = pick(firstRow * 9, 80);
+            if (cells[c] == 0) cells[c] = pick(1, 9);
+        }
+        ++total;
+        if (MatchesPlain(cells, start, 100000)) {
+            ++compared;
+            std::copy(cells, cells + 81, solver.cells);
+            solvable += solver.Solve(start);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, total / 4) << "the oracle gave up too often to be a check";
+    EXPECT_GT(solvable, compared / 5) << "too few boards had a completion to compare";
+}
+
 }  // namespace
