@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/rater.h"
+
 namespace rating {
 
 __extension__ typedef unsigned __int128 CellSet;
@@ -145,6 +147,15 @@ struct DigitPlaces {
             }
     }
 };
+
+// Places the givens (0 empty, 1-9); false, with the board broken, when they clash or a
+// value is no digit.
+bool Givens(CandidateGrid& g, const int cells[81]);
+
+// The rating loop on a board with its givens placed. After every step that changed the
+// board, watch (when given) sees the technique and the board as the step left it.
+using StepWatch = void (*)(Technique technique, const CandidateGrid& g, void* context);
+void Rate(CandidateGrid& g, Rating& out, StepWatch watch = nullptr, void* context = nullptr);
 
 // The steps beyond singles. Each finds one instance of its pattern, makes its eliminations
 // and says whether it changed the board; none of them places a digit.

@@ -94,31 +94,28 @@ bool Apply(Technique t, CandidateGrid& g)
 
 }  // namespace
 
-void RatePuzzle(const int cells[81], Rating& out)
+void rating::Rate(CandidateGrid& g, Rating& out, StepWatch watch, void* context)
 {
     std::memset(out.uses, 0, sizeof out.uses);
-    CandidateGrid g;
-    for (int c = 0; c < 81 && !g.broken; ++c) {
-        if (cells[c] < 0 || cells[c] > 9)
-            g.broken = true;
-        else if (cells[c])
-            g.Place(c, cells[c]);
-    }
+    auto used = [&](Technique t, int times) {
+        out.uses[static_cast<int>(t)] += times;
+        if (watch) watch(t, g, context);
+    };
     while (g.open > 0 && !g.broken) {
         if (int n = HiddenSingles(g)) {
-            out.uses[static_cast<int>(Technique::kHiddenSingle)] += n;
+            used(Technique::kHiddenSingle, n);
             continue;
         }
         if (g.broken) break;
         if (int n = NakedSingles(g)) {
-            out.uses[static_cast<int>(Technique::kNakedSingle)] += n;
+            used(Technique::kNakedSingle, n);
             continue;
         }
         if (g.broken) break;
         bool progressed = false;
         for (int t = static_cast<int>(Technique::kLockedCandidates); t < kTechniqueCount && !progressed; ++t)
             if (Apply(static_cast<Technique>(t), g)) {
-                ++out.uses[t];
+                used(static_cast<Technique>(t), 1);
                 progressed = true;
             }
         if (!progressed) break;
@@ -130,6 +127,24 @@ void RatePuzzle(const int cells[81], Rating& out)
         if (out.uses[t]) out.hardest = static_cast<Technique>(t);
     out.grade = out.finished ? GradeOfTechnique(out.hardest) : Grade::kExtrem;
     for (int c = 0; c < 81; ++c) out.cells[c] = g.value[c];
+}
+
+bool rating::Givens(CandidateGrid& g, const int cells[81])
+{
+    for (int c = 0; c < 81 && !g.broken; ++c) {
+        if (cells[c] < 0 || cells[c] > 9)
+            g.broken = true;
+        else if (cells[c])
+            g.Place(c, cells[c]);
+    }
+    return !g.broken;
+}
+
+void RatePuzzle(const int cells[81], Rating& out)
+{
+    CandidateGrid g;
+    rating::Givens(g, cells);
+    rating::Rate(g, out);
 }
 
 Grade GradeOfTechnique(Technique technique)

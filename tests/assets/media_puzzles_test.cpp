@@ -3,6 +3,9 @@
 // default puzzle exactly as it has always been.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -76,6 +79,27 @@ TEST(MediaPuzzles, NothingElseLiesBesideThem)
     for (const auto& file : std::filesystem::directory_iterator(MediaFile("spiele")))
         found.insert(file.path().filename().string());
     EXPECT_EQ(found, expected);
+}
+
+// The collection is what nelox-generate writes for its seed, byte for byte.
+TEST(MediaPuzzles, CollectionIsWhatTheToolMakesOfItsSeed)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "nelox-collection-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (int g = 0; g < kGradeCount; ++g) {
+        const std::string command =
+            std::string("'") + NELOX_GENERATE_PATH + "' --grade " + GradeName(static_cast<Grade>(g)) +
+            " --count " + std::to_string(kCollectionPerGrade) + " --seed " + std::to_string(kCollectionSeed) +
+            " --symmetry " + SymmetryName(kCollectionSymmetry) + " --out '" + dir + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    for (const CollectionPuzzle& entry : CollectionPuzzles()) {
+        SCOPED_TRACE(entry.gamePath);
+        const std::string made = ReadAll(dir + "/" + entry.gamePath.substr(7));
+        EXPECT_FALSE(made.empty());
+        EXPECT_EQ(ReadAll(MediaFile(entry.gamePath)), made);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MediaPuzzles, DefaultPuzzleIsTheOneAlwaysShipped)
