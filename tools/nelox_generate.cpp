@@ -207,13 +207,15 @@ bool PrintRating(const std::string& name, const int cells[81])
     return true;
 }
 
-bool ReadStandardInput(std::string& data)
+// False when reading fails or the input is larger than any list of puzzles.
+bool ReadStandardInput(std::string& data, bool& tooLarge)
 {
     char buffer[1 << 16];
     size_t n;
+    tooLarge = false;
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         data.append(buffer, n);
-        if (data.size() > kMaxInput) return false;
+        if (data.size() > kMaxInput) return !(tooLarge = true);
     }
     return std::ferror(stdin) == 0;
 }
@@ -233,50 +235,66 @@ bool ParseLine(const std::string& line, int cells[81])
     return true;
 }
 
-// Standard input: one puzzle in the game's format (it has bars), or 81-character lines
-// with blank lines and # comments skipped.
-int RateStandardInput(int& status)
+// The lines of data (split at LF, CR LF or a lone CR), blanks and tabs trimmed.
+std::vector<std::string> TrimmedLines(const std::string& data)
 {
-    std::string data;
-    if (!ReadStandardInput(data)) {
-        std::fprintf(stderr, "nelox-generate: cannot read standard input\n");
-        return status = 2;
-    }
-    int cells[81];
-    if (data.find('|') != std::string::npos) {
-        int board[81];
-        ParsePuzzleText(data.data(), data.size(), board, cells, false);
-        if (!PrintRating("-", cells) && status == 0) status = 1;
-        return status;
-    }
-    size_t lineNumber = 0, start = 0;
+    std::vector<std::string> lines;
+    size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find_first_of("\r\n", start);
         if (end == std::string::npos) end = data.size();
         std::string line = data.substr(start, end - start);
         start = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        ++lineNumber;
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
-        while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.erase(0, 1);
+        const size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
+        lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+// Standard input: one puzzle in the game's format (a line other than a comment has a bar),
+// or 81-character lines with blank lines and # comments skipped.
+void RateStandardInput(int& status)
+{
+    std::string data;
+    bool tooLarge = false;
+    if (!ReadStandardInput(data, tooLarge)) {
+        std::fprintf(stderr, "nelox-generate: cannot read standard input%s\n",
+                     tooLarge ? ": more than 64 MiB" : "");
+        status = 2;
+        return;
+    }
+    const std::vector<std::string> lines = TrimmedLines(data);
+    int cells[81];
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#' && line.find('|') != std::string::npos) {
+            int board[81];
+            ParsePuzzleText(data.data(), data.size(), board, cells, false);
+            if (!PrintRating("-", cells) && status == 0) status = 1;
+            return;
+        }
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
         if (line.empty() || line[0] == '#') continue;
         if (!ParseLine(line, cells)) {
             std::fflush(stdout);
             std::fprintf(
                 stderr,
                 "nelox-generate: standard input, line %zu: not a puzzle (81 characters of 1-9, 0 or .)\n",
-                lineNumber);
+                n + 1);
             status = 2;
             continue;
         }
         if (!PrintRating(line, cells) && status == 0) status = 1;
     }
-    return status;
 }
 
 int Rate(const Options& o)
 {
     int status = 0;
-    if (o.files.empty()) return RateStandardInput(status);
+    if (o.files.empty()) {
+        RateStandardInput(status);
+        return status;
+    }
     for (const std::string& file : o.files) {
         if (file == "-") {
             RateStandardInput(status);

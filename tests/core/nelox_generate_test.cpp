@@ -190,8 +190,8 @@ TEST_F(NeloxGenerate, RatesFilesAndSaysWhichHaveNoUniqueSolution)
 TEST_F(NeloxGenerate, RatesLinesFromStandardInput)
 {
     const std::string generated = Run("--grade extrem --count 3 --seed 2 --line").out;
-    const std::string input =
-        "# made above\n\n" + generated + "  \r\n" + std::string(80, '.') + "\n" + std::string(81, '.') + "\n";
+    const std::string input = "# made above, | no puzzle file\n\n" + generated + "  \r\n" +
+                              std::string(80, '.') + "\n" + std::string(81, '.') + "\n";
     const ToolRun run = Run("--rate", &input);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
