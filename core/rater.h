@@ -44,5 +44,5 @@ void RatePuzzle(const int cells[81], Rating& out);
 Grade GradeOfTechnique(Technique technique);
 const char* GradeName(Grade grade);  // "leicht", "mittel", "schwer", "extrem"
 bool GradeFromName(const char* name, Grade& grade);
-// German names as UTF-8 ("versteckter Einer", "X-Wing", "einfache F\xC3\xA4rbung", ...).
+// German names as UTF-8 ("versteckter Einer", "X-Wing", "einfache Färbung", ...).
 const char* TechniqueName(Technique technique);
