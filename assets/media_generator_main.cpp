@@ -1,9 +1,10 @@
 // nelox_media_gen OUTPUT_DIR FONT_DIR: writes the whole media directory the game reads
 // (bitmaps, puzzles, the tune, the window icons). The output is the same on every run.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/art_theme.h"
@@ -83,24 +84,27 @@ void WriteBitmaps(MediaWriter& out, const std::string& fonts) {
 }
 
 void WritePuzzles(MediaWriter& out) {
-    // The default puzzle: a friendly medium one, the first thing a player meets.
-    Puzzle puzzle;
-    if (MakePuzzle(1, {30, 30, LogicLevel::kHiddenSingles, LogicLevel::kHiddenSingles}, puzzle))
-        out.Text(kDefaultPuzzle, PuzzleFileText(puzzle.givens));
-    else
-        out.Fail(kDefaultPuzzle);
-
-    const GradeRule* rules[] = {&kEasyRule, &kMediumRule, &kHardRule};
-    std::vector<std::string> paths = CollectionPuzzlePaths();
-    size_t next = 0;
-    for (size_t g = 0; g < std::size(kPuzzleGrades); ++g)
-        for (int i = 0; i < kPuzzleGrades[g].count; ++i, ++next) {
-            uint64_t seed = 1000 * (g + 1) + i;
-            if (MakePuzzle(seed, *rules[g], puzzle))
-                out.Text(paths[next], PuzzleFileText(puzzle.givens));
-            else
-                out.Fail(paths[next]);
-        }
+    out.Text(kDefaultPuzzle, PuzzleFileText(kDefaultPuzzleLine));
+    // Each puzzle depends on its grade and number alone, so a few threads share the work
+    // and the files stay the same.
+    const std::vector<CollectionPuzzle> collection = CollectionPuzzles();
+    std::vector<std::string> texts(collection.size());
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (size_t i = w; i < collection.size(); i += workers) {
+                GeneratedPuzzle puzzle;
+                if (MakeCollectionPuzzle(collection[i], puzzle)) texts[i] = PuzzleFileText(puzzle.givens);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < collection.size(); ++i) {
+        if (texts[i].empty())
+            out.Fail(collection[i].gamePath);
+        else
+            out.Text(collection[i].gamePath, texts[i]);
+    }
 }
 
 }  // namespace

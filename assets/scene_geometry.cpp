@@ -61,15 +61,4 @@ std::vector<BitmapEntry> GameBitmaps() {
     return list;
 }
 
-std::vector<std::string> CollectionPuzzlePaths() {
-    std::vector<std::string> paths;
-    for (const PuzzleGrade& grade : kPuzzleGrades)
-        for (int i = 1; i <= grade.count; ++i) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "spiele\\%s_%02d.txt", grade.name, i);
-            paths.push_back(buffer);
-        }
-    return paths;
-}
-
 std::string IconPath(int size) { return "icon" + std::to_string(size) + ".bmp"; }

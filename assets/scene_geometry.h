@@ -50,14 +50,6 @@ struct BitmapEntry {
 // Every bitmap the game loads, with the geometry it is drawn for.
 std::vector<BitmapEntry> GameBitmaps();
 
-// The puzzle collection beside the default puzzle: German grade names, numbered from 1.
-struct PuzzleGrade {
-    const char* name;  // "leicht", "mittel", "schwer"
-    int count;
-};
-inline constexpr PuzzleGrade kPuzzleGrades[] = {{"leicht", 12}, {"mittel", 12}, {"schwer", 12}};
-std::vector<std::string> CollectionPuzzlePaths();  // "spiele\leicht_01.txt", ...
-
 // Window icons beside the media tree's other files, square sizes in pixels.
 inline constexpr int kIconSizes[] = {48, 32, 16};
 std::string IconPath(int size);  // "icon48.bmp"

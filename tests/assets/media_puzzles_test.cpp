@@ -1,20 +1,28 @@
 // The shipped puzzles: in the game's file format, givens only, exactly one solution by the
-// game's own counter, and graded so that easy ones are easier than hard ones.
+// game's own counter, each of the grade its name gives, minimal and point-symmetric; the
+// default puzzle exactly as it has always been.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
-#include "assets/logic_grader.h"
 #include "assets/puzzle_maker.h"
+#include "core/generator.h"
+#include "core/rater.h"
 #include "core/solver.h"
+#include "render/scene_layout.h"
 #include "tests/assets/media_dir.h"
 
 namespace {
 
 // Strict reading of the format the generator promises: nine CR LF lines of nine "|d" or "|*d".
-bool ParseStrict(const std::string& text, int givens[81], std::string& why) {
+bool ParseStrict(const std::string& text, int givens[81], std::string& why)
+{
     size_t i = 0;
     for (int r = 0; r < 9; ++r) {
         for (int c = 0; c < 9; ++c) {
@@ -33,110 +41,79 @@ bool ParseStrict(const std::string& text, int givens[81], std::string& why) {
     return true;
 }
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-int Givens(const int cells[81]) {
-    int n = 0;
-    for (int c = 0; c < 81; ++c) n += cells[c] != 0;
-    return n;
-}
-
-TEST(MediaPuzzles, EveryShippedPuzzleIsWellFormedAndUnique) {
-    std::vector<std::string> paths = CollectionPuzzlePaths();
-    paths.push_back(kDefaultPuzzle);
-    for (const std::string& p : paths) {
-        SCOPED_TRACE(p);
+TEST(MediaPuzzles, EveryCollectionPuzzleIsUniqueMinimalAndOfItsGrade)
+{
+    const std::vector<CollectionPuzzle> collection = CollectionPuzzles();
+    ASSERT_EQ(collection.size(), 200u);
+    int perGrade[kGradeCount] = {};
+    for (const CollectionPuzzle& entry : collection) {
+        SCOPED_TRACE(entry.gamePath);
         int givens[81];
         std::string why;
-        ASSERT_TRUE(ParseStrict(ReadAll(MediaFile(p)), givens, why)) << why;
+        ASSERT_TRUE(ParseStrict(ReadAll(MediaFile(entry.gamePath)), givens, why)) << why;
+        EXPECT_EQ(entry.gamePath.find(GradeName(entry.grade)), 7u);
         EXPECT_EQ(CountSolutions(givens, 2), 1);
-        EXPECT_GE(Givens(givens), 17);
+        Rating rating;
+        RatePuzzle(givens, rating);
+        EXPECT_EQ(rating.grade, entry.grade) << GradeName(rating.grade);
+        EXPECT_TRUE(HasSymmetry(givens, Symmetry::kPoint));
+        EXPECT_TRUE(IsMinimalPuzzle(givens, Symmetry::kPoint));
+        ++perGrade[static_cast<int>(entry.grade)];
     }
+    for (int count : perGrade) EXPECT_EQ(count, 50);
 }
 
-TEST(MediaPuzzles, GradesGrowHarder) {
-    double average[3] = {};
-    int counts[3] = {};
-    for (const std::string& p : CollectionPuzzlePaths()) {
-        int g = p.find("leicht") != std::string::npos ? 0 : p.find("mittel") != std::string::npos ? 1 : 2;
-        int givens[81];
-        std::string why;
-        ASSERT_TRUE(ParseStrict(ReadAll(MediaFile(p)), givens, why)) << p << ": " << why;
-        average[g] += Givens(givens);
-        ++counts[g];
-        LogicLevel level = GradePuzzle(givens);
-        if (g == 0) {
-            EXPECT_LE(level, LogicLevel::kHiddenSingles) << p;
-        } else if (g == 2) {
-            EXPECT_GE(level, LogicLevel::kLockedAndPairs) << p;
-        }
-    }
-    for (int g = 0; g < 3; ++g) {
-        ASSERT_GE(counts[g], 10);
-        average[g] /= counts[g];
-    }
-    EXPECT_GT(average[0], average[1]);
-    EXPECT_GT(average[1], average[2]);
+TEST(MediaPuzzles, NothingElseLiesBesideThem)
+{
+    std::set<std::string> expected = {"spiel1.txt"};
+    for (const CollectionPuzzle& entry : CollectionPuzzles()) expected.insert(entry.gamePath.substr(7));
+    std::set<std::string> found;
+    for (const auto& file : std::filesystem::directory_iterator(MediaFile("spiele")))
+        found.insert(file.path().filename().string());
+    EXPECT_EQ(found, expected);
 }
 
-// Grader fixtures made from one solved grid: a single hole, an emptied box (solved back to
-// the grid), givens that repeat a digit, and a board with nothing to start from.
-TEST(LogicGrader, NamesTheHardestTechniqueNeeded) {
-    int solution[81];
-    PuzzleRandom random(7);
-    MakeSolvedGrid(random, solution);
-    ASSERT_EQ(CountSolutions(solution, 2), 1);
-
-    int oneHole[81];
-    std::copy(solution, solution + 81, oneHole);
-    oneHole[40] = 0;
-    EXPECT_EQ(GradePuzzle(oneHole), LogicLevel::kNakedSingles);
-
-    int box[81], solved[81];
-    std::copy(solution, solution + 81, box);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) box[r * 9 + c] = 0;
-    EXPECT_LE(GradePuzzle(box, solved), LogicLevel::kHiddenSingles);
-    EXPECT_TRUE(std::equal(solved, solved + 81, solution));
-
-    int clash[81];
-    std::copy(solution, solution + 81, clash);
-    clash[1] = clash[0];
-    EXPECT_EQ(GradePuzzle(clash), LogicLevel::kBeyond);
-
-    int empty[81] = {};
-    EXPECT_EQ(GradePuzzle(empty), LogicLevel::kBeyond);
-}
-
-TEST(PuzzleMaker, SameSeedSamePuzzle) {
-    Puzzle a, b;
-    ASSERT_TRUE(MakePuzzle(42, kMediumRule, a));
-    ASSERT_TRUE(MakePuzzle(42, kMediumRule, b));
-    EXPECT_TRUE(std::equal(a.givens, a.givens + 81, b.givens));
-    EXPECT_EQ(CountSolutions(a.givens, 2), 1);
-    for (int c = 0; c < 81; ++c) {
-        if (a.givens[c]) {
-            EXPECT_EQ(a.givens[c], a.solution[c]);
-        }
-        EXPECT_EQ(a.givens[c] != 0, a.givens[80 - c] != 0) << "givens are point-symmetric";
+// The collection is what nelox-generate writes for its seed, byte for byte.
+TEST(MediaPuzzles, CollectionIsWhatTheToolMakesOfItsSeed)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "nelox-collection-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (int g = 0; g < kGradeCount; ++g) {
+        const std::string command =
+            std::string("'") + NELOX_GENERATE_PATH + "' --grade " + GradeName(static_cast<Grade>(g)) +
+            " --count " + std::to_string(kCollectionPerGrade) + " --seed " + std::to_string(kCollectionSeed) +
+            " --symmetry " + SymmetryName(kCollectionSymmetry) + " --out '" + dir + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
+    for (const CollectionPuzzle& entry : CollectionPuzzles()) {
+        SCOPED_TRACE(entry.gamePath);
+        const std::string made = ReadAll(dir + "/" + entry.gamePath.substr(7));
+        EXPECT_FALSE(made.empty());
+        EXPECT_EQ(ReadAll(MediaFile(entry.gamePath)), made);
+    }
+    std::filesystem::remove_all(dir);
 }
 
-TEST(PuzzleMaker, FileTextIsTheGameFormat) {
-    int givens[81] = {};
-    givens[0] = 5;
-    givens[80] = 9;
-    std::string text = PuzzleFileText(givens);
-    EXPECT_EQ(text.substr(0, 20), "|*5|0|0|0|0|0|0|0|0\r");
-    EXPECT_EQ(text.substr(text.size() - 21), "|0|0|0|0|0|0|0|0|*9\r\n");
-    int back[81];
-    std::string why;
-    EXPECT_TRUE(ParseStrict(text, back, why)) << why;
+TEST(MediaPuzzles, DefaultPuzzleIsTheOneAlwaysShipped)
+{
+    EXPECT_EQ(ReadAll(MediaFile(kDefaultPuzzle)),
+              "|*3|0|0|*4|0|0|*9|*1|0\r\n"
+              "|*4|0|0|*6|0|*9|0|0|0\r\n"
+              "|*1|0|*9|0|0|*7|0|*4|0\r\n"
+              "|0|*3|*2|0|0|0|*6|0|0\r\n"
+              "|0|0|0|*3|0|*2|0|0|0\r\n"
+              "|0|0|*5|0|0|0|*7|*3|0\r\n"
+              "|0|*8|0|*9|0|0|*2|0|*3\r\n"
+              "|0|0|0|*5|0|*8|0|0|*9\r\n"
+              "|0|*9|*1|0|0|*3|0|0|*8\r\n");
 }
 
 }  // namespace

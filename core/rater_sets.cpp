@@ -1,0 +1,168 @@
+// The techniques that look at one digit's places or one unit's cells at a time: locked
+// candidates, naked and hidden subsets, and the fish (X-wing, swordfish, jellyfish).
+#include "core/candidate_grid.h"
+
+namespace rating {
+
+namespace {
+
+// The cells of unit u at the places of mask.
+CellSet CellsAt(int u, unsigned mask)
+{
+    CellSet set = 0;
+    for (; mask; mask &= mask - 1) set |= CellBit(kUnits.cells[u][std::countr_zero(mask)]);
+    return set;
+}
+
+// Which third of the unit holds each place: rows of a box for kind 0, columns of a box for
+// kind 1, the box of a line for kind 2.
+constexpr unsigned kThirds[3][3] = {{0x007, 0x038, 0x1C0}, {0x049, 0x092, 0x124}, {0x007, 0x038, 0x1C0}};
+
+// Combinations of size items from the list (masks over places or digits) whose union has
+// exactly size members; calls found(chosen, union) until it returns true.
+template <typename Found>
+bool Combinations(const unsigned* items, int n, int size, Found&& found)
+{
+    int pick[4];
+    unsigned unions[5];
+    unions[0] = 0;
+    int depth = 0;
+    pick[0] = 0;
+    while (depth >= 0) {
+        if (pick[depth] > n - (size - depth)) {
+            if (--depth >= 0) ++pick[depth];
+            continue;
+        }
+        const unsigned u = unions[depth] | items[pick[depth]];
+        if (PopCount(u) > size) {
+            ++pick[depth];
+            continue;
+        }
+        if (depth + 1 == size) {
+            unsigned chosen = 0;
+            for (int i = 0; i < size; ++i) chosen |= 1u << pick[i];
+            if (PopCount(u) == size && found(chosen, u)) return true;
+            ++pick[depth];
+            continue;
+        }
+        unions[depth + 1] = u;
+        pick[depth + 1] = pick[depth] + 1;
+        ++depth;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LockedCandidates(CandidateGrid& g)
+{
+    const DigitPlaces dp(g);
+    for (int d = 0; d < 9; ++d) {
+        const uint16_t bit = static_cast<uint16_t>(1u << d);
+        // Pointing: within a box the digit keeps to one row or one column.
+        for (int b = 18; b < 27; ++b) {
+            const unsigned m = dp.places[d][b];
+            if (!m) continue;
+            for (int kind = 0; kind < 2; ++kind)
+                for (int third = 0; third < 3; ++third) {
+                    if (m & ~kThirds[kind][third]) continue;
+                    const int cell = kUnits.cells[b][std::countr_zero(m)];
+                    const int line = kUnits.unitsOf[cell][kind];
+                    if (g.EliminateIn(kUnits.unitSet[line] & ~kUnits.unitSet[b], bit)) return true;
+                }
+        }
+        // Claiming: within a row or column the digit keeps to one box.
+        for (int line = 0; line < 18; ++line) {
+            const unsigned m = dp.places[d][line];
+            if (!m) continue;
+            for (int third = 0; third < 3; ++third) {
+                if (m & ~kThirds[2][third]) continue;
+                const int cell = kUnits.cells[line][std::countr_zero(m)];
+                const int box = kUnits.unitsOf[cell][2];
+                if (g.EliminateIn(kUnits.unitSet[box] & ~kUnits.unitSet[line], bit)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool NakedSubset(CandidateGrid& g, int size)
+{
+    for (int u = 0; u < 27; ++u) {
+        unsigned items[9];
+        int where[9];
+        int n = 0, openCells = 0;
+        for (int j = 0; j < 9; ++j) {
+            const unsigned m = g.candidates[kUnits.cells[u][j]];
+            if (!m) continue;
+            ++openCells;
+            if (PopCount(m) <= size) items[n] = m, where[n++] = j;
+        }
+        if (openCells <= size || n < size) continue;
+        const bool hit = Combinations(items, n, size, [&](unsigned chosen, unsigned digits) {
+            unsigned places = 0;
+            for (; chosen; chosen &= chosen - 1) places |= 1u << where[std::countr_zero(chosen)];
+            return g.EliminateIn(CellsAt(u, 0x1FF & ~places), static_cast<uint16_t>(digits));
+        });
+        if (hit) return true;
+    }
+    return false;
+}
+
+bool HiddenSubset(CandidateGrid& g, int size)
+{
+    const DigitPlaces dp(g);
+    for (int u = 0; u < 27; ++u) {
+        unsigned items[9];
+        int digit[9];
+        int n = 0, missing = 0;
+        for (int d = 0; d < 9; ++d) {
+            const unsigned m = dp.places[d][u];
+            if (!m) continue;
+            ++missing;
+            if (PopCount(m) <= size) items[n] = m, digit[n++] = d;
+        }
+        if (missing <= size || n < size) continue;
+        const bool hit = Combinations(items, n, size, [&](unsigned chosen, unsigned places) {
+            unsigned digits = 0;
+            for (; chosen; chosen &= chosen - 1) digits |= 1u << digit[std::countr_zero(chosen)];
+            return g.EliminateIn(CellsAt(u, places), static_cast<uint16_t>(rating::kAllDigits & ~digits));
+        });
+        if (hit) return true;
+    }
+    return false;
+}
+
+bool Fish(CandidateGrid& g, int size)
+{
+    const DigitPlaces dp(g);
+    for (int d = 0; d < 9; ++d) {
+        const uint16_t bit = static_cast<uint16_t>(1u << d);
+        // Base rows covered by as many columns, then base columns covered by rows.
+        for (int base = 0; base < 18; base += 9) {
+            const int cover = 9 - base;
+            unsigned items[9];
+            int line[9];
+            int n = 0, lines = 0;
+            for (int i = 0; i < 9; ++i) {
+                const unsigned m = dp.places[d][base + i];
+                if (!m) continue;
+                ++lines;
+                if (PopCount(m) <= size) items[n] = m, line[n++] = i;
+            }
+            if (lines <= size || n < size) continue;
+            const bool hit = Combinations(items, n, size, [&](unsigned chosen, unsigned covers) {
+                CellSet baseCells = 0, coverCells = 0;
+                for (; chosen; chosen &= chosen - 1)
+                    baseCells |= kUnits.unitSet[base + line[std::countr_zero(chosen)]];
+                for (; covers; covers &= covers - 1)
+                    coverCells |= kUnits.unitSet[cover + std::countr_zero(covers)];
+                return g.EliminateIn(coverCells & ~baseCells, bit);
+            });
+            if (hit) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace rating

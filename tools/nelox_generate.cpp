@@ -1,0 +1,325 @@
+// nelox-generate: graded puzzles with exactly one solution, as files the game loads or as
+// 81-character lines, and the rating of puzzles that exist already (--rate).
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/generator.h"
+#include "core/puzzle_file.h"
+#include "core/rater.h"
+#include "core/solver.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: nelox-generate --grade leicht|mittel|schwer|extrem [--count N] [--seed S]\n"
+    "                      [--symmetry none|point|mirror] [--no-minimal] [--out DIR | --line]\n"
+    "       nelox-generate --rate [FILE...]\n"
+    "Writes N puzzles of the grade (one file GRADE_NNN.txt each, in DIR or the current\n"
+    "directory; with --line one 81-character line each on standard output), or rates the\n"
+    "puzzle files named (standard input without FILE: 81-character lines or one puzzle file).\n";
+
+constexpr int kMaxCount = 1000000;
+// Standard input is read whole; more than this is no list of puzzles.
+constexpr size_t kMaxInput = 64u << 20;
+
+struct Options {
+    bool rate = false;
+    bool haveGrade = false;
+    PuzzleRequest request;
+    int count = 1;
+    bool haveSeed = false;
+    uint64_t seed = 0;
+    bool line = false;
+    std::string out;
+    std::vector<std::string> files;
+};
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "nelox-generate: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool ParseNumber(const char* text, uint64_t max, uint64_t& value)
+{
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v > max) return false;
+    value = v;
+    return true;
+}
+
+// Fills options from the arguments; returns -1 to go on, else the exit status.
+int ParseArguments(int argc, char** argv, Options& o)
+{
+    bool noMinimal = false, haveSymmetry = false, haveCount = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (o.rate && (arg.empty() || arg[0] != '-' || arg == "-")) {
+            o.files.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        const size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            inlineValue = true;
+        }
+        const bool takesValue =
+            arg == "--grade" || arg == "--count" || arg == "--seed" || arg == "--symmetry" || arg == "--out";
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= argc) return UsageError(arg + " needs a value");
+            value = argv[++i];
+        } else if (!takesValue && inlineValue) {
+            return UsageError(arg + " takes no value");
+        }
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--rate") {
+            o.rate = true;
+        } else if (arg == "--grade") {
+            if (!GradeFromName(value.c_str(), o.request.grade))
+                return UsageError("unknown grade '" + value + "' (leicht, mittel, schwer or extrem)");
+            o.haveGrade = true;
+        } else if (arg == "--count") {
+            uint64_t n = 0;
+            if (!ParseNumber(value.c_str(), kMaxCount, n) || n == 0)
+                return UsageError("--count takes a number from 1 to " + std::to_string(kMaxCount) +
+                                  ", not '" + value + "'");
+            o.count = static_cast<int>(n);
+            haveCount = true;
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value.c_str(), UINT64_MAX, o.seed))
+                return UsageError("--seed takes a number from 0 to " + std::to_string(UINT64_MAX) +
+                                  ", not '" + value + "'");
+            o.haveSeed = true;
+        } else if (arg == "--symmetry") {
+            if (!SymmetryFromName(value.c_str(), o.request.symmetry))
+                return UsageError("unknown symmetry '" + value + "' (none, point or mirror)");
+            haveSymmetry = true;
+        } else if (arg == "--no-minimal") {
+            noMinimal = true;
+        } else if (arg == "--out") {
+            if (value.empty()) return UsageError("--out needs a directory");
+            o.out = value;
+        } else if (arg == "--line") {
+            o.line = true;
+        } else {
+            return UsageError("unknown option '" + arg + "'");
+        }
+    }
+    o.request.minimal = !noMinimal;
+    if (o.rate) {
+        if (o.haveGrade || haveCount || o.haveSeed || haveSymmetry || noMinimal || o.line || !o.out.empty())
+            return UsageError("--rate takes only files");
+        return -1;
+    }
+    if (!o.haveGrade) return UsageError("--grade is missing");
+    if (o.line && !o.out.empty()) return UsageError("--line and --out exclude each other");
+    return -1;
+}
+
+std::string LineText(const int givens[81])
+{
+    std::string text(81, '.');
+    for (int c = 0; c < 81; ++c)
+        if (givens[c]) text[static_cast<size_t>(c)] = static_cast<char>('0' + givens[c]);
+    return text;
+}
+
+int Generate(const Options& o)
+{
+    uint64_t seed = o.seed;
+    if (!o.haveSeed) {
+        // A fresh series each run, said on standard error so it can be made again.
+        seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+               (static_cast<uint64_t>(getpid()) << 32);
+        std::fprintf(stderr, "nelox-generate: --seed %llu\n", static_cast<unsigned long long>(seed));
+    }
+    const std::string dir = o.out.empty() ? "." : o.out;
+    if (!o.line) {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (!std::filesystem::is_directory(dir, error)) {
+            std::fprintf(stderr, "nelox-generate: cannot make the directory %s\n", dir.c_str());
+            return 2;
+        }
+    }
+    for (int n = 1; n <= o.count; ++n) {
+        GeneratedPuzzle puzzle;
+        if (!GeneratePuzzle(o.request, seed, n, puzzle)) {
+            std::fprintf(stderr, "nelox-generate: found no %s puzzle for number %d\n",
+                         GradeName(o.request.grade), n);
+            return 1;
+        }
+        if (o.line) {
+            std::printf("%s\n", LineText(puzzle.givens).c_str());
+            continue;
+        }
+        int board[81];
+        for (int c = 0; c < 81; ++c) board[c] = puzzle.givens[c] * 10;
+        const std::string path = (std::filesystem::path(dir) / PuzzleFileName(o.request.grade, n)).string();
+        if (!WritePuzzleFile(path.c_str(), board)) {
+            std::fprintf(stderr, "nelox-generate: cannot write %s\n", path.c_str());
+            return 2;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+// --- rating
+
+// Prints "NAME: GRADE; technique count, ..." or that the puzzle has no unique solution;
+// false for the latter.
+bool PrintRating(const std::string& name, const int cells[81])
+{
+    if (CountSolutions(cells, 2) != 1) {
+        std::printf("%s: keine eindeutige L\xC3\xB6sung\n", name.c_str());
+        return false;
+    }
+    Rating rating;
+    RatePuzzle(cells, rating);
+    std::string text = name + ": " + GradeName(rating.grade);
+    const char* separator = "; ";
+    for (int t = 0; t < kTechniqueCount; ++t) {
+        if (!rating.uses[t]) continue;
+        text += separator;
+        text += TechniqueName(static_cast<Technique>(t));
+        text += " " + std::to_string(rating.uses[t]);
+        separator = ", ";
+    }
+    std::printf("%s\n", text.c_str());
+    return true;
+}
+
+// False when reading fails or the input is larger than any list of puzzles.
+bool ReadStandardInput(std::string& data, bool& tooLarge)
+{
+    char buffer[1 << 16];
+    size_t n;
+    tooLarge = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        data.append(buffer, n);
+        if (data.size() > kMaxInput) return !(tooLarge = true);
+    }
+    return std::ferror(stdin) == 0;
+}
+
+bool ParseLine(const std::string& line, int cells[81])
+{
+    if (line.size() != 81) return false;
+    for (int c = 0; c < 81; ++c) {
+        const char ch = line[static_cast<size_t>(c)];
+        if (ch == '.' || ch == '0')
+            cells[c] = 0;
+        else if (ch >= '1' && ch <= '9')
+            cells[c] = ch - '0';
+        else
+            return false;
+    }
+    return true;
+}
+
+// The lines of data (split at LF, CR LF or a lone CR), blanks and tabs trimmed.
+std::vector<std::string> TrimmedLines(const std::string& data)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        start = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
+        lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+// Standard input: one puzzle in the game's format (a line other than a comment has a bar),
+// or 81-character lines with blank lines and # comments skipped.
+void RateStandardInput(int& status)
+{
+    std::string data;
+    bool tooLarge = false;
+    if (!ReadStandardInput(data, tooLarge)) {
+        std::fprintf(stderr, "nelox-generate: cannot read standard input%s\n",
+                     tooLarge ? ": more than 64 MiB" : "");
+        status = 2;
+        return;
+    }
+    const std::vector<std::string> lines = TrimmedLines(data);
+    int cells[81];
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#' && line.find('|') != std::string::npos) {
+            int board[81];
+            ParsePuzzleText(data.data(), data.size(), board, cells, false);
+            if (!PrintRating("-", cells) && status == 0) status = 1;
+            return;
+        }
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        if (line.empty() || line[0] == '#') continue;
+        if (!ParseLine(line, cells)) {
+            std::fflush(stdout);
+            std::fprintf(
+                stderr,
+                "nelox-generate: standard input, line %zu: not a puzzle (81 characters of 1-9, 0 or .)\n",
+                n + 1);
+            status = 2;
+            continue;
+        }
+        if (!PrintRating(line, cells) && status == 0) status = 1;
+    }
+}
+
+int Rate(const Options& o)
+{
+    int status = 0;
+    if (o.files.empty()) {
+        RateStandardInput(status);
+        return status;
+    }
+    for (const std::string& file : o.files) {
+        if (file == "-") {
+            RateStandardInput(status);
+            continue;
+        }
+        int board[81] = {}, cells[81] = {};
+        if (!ReadPuzzleFile(file.c_str(), board, cells, false)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "nelox-generate: cannot read %s\n", file.c_str());
+            status = 2;
+            continue;
+        }
+        if (!PrintRating(file, cells) && status == 0) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    const int parsed = ParseArguments(argc, argv, options);
+    if (parsed >= 0) return parsed;
+    const int status = options.rate ? Rate(options) : Generate(options);
+    if (std::fflush(stdout) != 0) return 2;
+    return status;
+}
