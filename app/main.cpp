@@ -28,7 +28,7 @@ void PrintUsage(std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    HostOptions& host = Host();
+    HostOptions host;
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -64,6 +64,7 @@ int main(int argc, char** argv)
         }
         host.scripted = true;
     }
+    ChooseHost(host);
     ScriptRunner runner(std::move(commands), host.headless);
     if (scriptPath) SetFrameHooks(&runner);
 

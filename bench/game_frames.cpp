@@ -69,9 +69,8 @@ double Percentile(std::vector<double> v, double p)
 int main()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Host().headless = true;
-    Host().paced = false;
-    Host().scripted = true;  // no real input devices or dialogs in a benchmark
+    // No real input devices or dialogs in a benchmark.
+    ChooseHost({.headless = true, .paced = false, .scripted = true});
 
     const auto t0 = Clock::now();
     if (!CreateMainWindow("Nelox", kMainClientWidth, kMainClientHeight)) {

@@ -1,5 +1,8 @@
-// How this run talks to the host, chosen once at start-up (from the command line) before
-// any window, device or graph exists. Every stand-in reads it; game code never does.
+// How this run meets the host: the options main reads from the command line, and the one
+// call that turns them into a back end for every stand-in (window, pointer, focus, message
+// box, file dialog, input, audio, presentation) before any window, device or graph exists.
+// The stand-ins read only what was chosen (internal/host_backends.h); game code reads
+// nothing of this. Main thread only.
 #pragma once
 
 struct HostOptions {
@@ -10,4 +13,14 @@ struct HostOptions {
     bool frameSkip = true;   // skip drawing frames identical to what the window shows
 };
 
-HostOptions& Host();
+// Chooses the back ends for these options and, on the first call, applies the process's
+// own settings (process_settings.h) before SDL starts. Call it before any window, device
+// or graph exists; a test may call it again while none exists, to change the run's kind.
+// Without a call every stand-in runs on the desktop (the options' defaults).
+void ChooseHost(const HostOptions& options);
+
+// The options of the last ChooseHost (the defaults before the first).
+const HostOptions& ChosenHost();
+
+// Until every stand-in reads its own back end: the chosen options, read only.
+inline const HostOptions& Host() { return ChosenHost(); }

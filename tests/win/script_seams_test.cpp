@@ -11,8 +11,8 @@ namespace {
 
 TEST(ScriptSeams, CursorIsTheScriptedClientPosition)
 {
-    const HostOptions saved = Host();
-    Host().scripted = true;
+    const HostOptions saved = ChosenHost();
+    ChooseHost({.scripted = true});
     ResetScriptSeams();
     POINT point{-1, -1};
     ASSERT_TRUE(GetCursorPos(&point));
@@ -29,7 +29,7 @@ TEST(ScriptSeams, CursorIsTheScriptedClientPosition)
     EXPECT_FALSE(MainWindowHasFocus());
     ResetScriptSeams();
     EXPECT_TRUE(MainWindowHasFocus());
-    Host() = saved;
+    ChooseHost(saved);
 }
 
 }  // namespace

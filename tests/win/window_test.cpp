@@ -27,16 +27,14 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Host();
-        Host() = HostOptions();
-        Host().headless = true;
-        Host().paced = false;
+        saved_ = ChosenHost();
+        ChooseHost({.headless = true, .paced = false});
         ResetScriptSeams();
         CDialog::SetTemplateCaption(kTemplate, "R\xe4tsel");
     }
     void TearDown() override
     {
-        Host() = saved_;
+        ChooseHost(saved_);
         ResetScriptSeams();
     }
 
@@ -206,7 +204,7 @@ TEST_F(WindowTest, CaptionAndClientSizeAsTheGameSetsThem)
 
 TEST_F(WindowTest, ScriptedFocusIsReportedAndPostedWhileTheDesktopsIsIgnored)
 {
-    Host().scripted = true;
+    ChooseHost({.headless = true, .paced = false, .scripted = true});
     CLoopDlg dialog;
     bool before = false, lost = true, back = false;
     dialog.atFrame[3] = [&](CLoopDlg& d) {
