@@ -7,14 +7,17 @@
 #
 #   scripts/minbase_check.sh [--rebuild-base] [REPO_DIR]     (as root; REPO_DIR defaults to this repo)
 #
-# MINBASE_DIR moves the cache, MINBASE_MIRROR picks the Debian mirror (default: the one apt uses here).
+# MINBASE_DIR moves the cache, MINBASE_MIRROR picks the Debian mirror (default: the one apt uses here),
+# MINBASE_NO_RECOMMENDS=1 installs the base without recommended packages (no make, xauth, ...).
 set -uo pipefail
 
 rebuild=0
 if [ "${1:-}" = "--rebuild-base" ]; then rebuild=1; shift; fi
 repo=$(cd "${1:-$(dirname "$0")/..}" && pwd) || exit 2
 dir=${MINBASE_DIR:-/var/tmp/nelox-minbase}
+norec=${MINBASE_NO_RECOMMENDS:-0}
 base="$dir/base.tar"
+[ "$norec" = 0 ] || base="$dir/base-no-recommends.tar"
 root="$dir/root"
 logs="$dir/logs"
 envpath=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
@@ -112,9 +115,11 @@ EOF
   chmod +x "$root/usr/sbin/policy-rc.d"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   mount_all
-  say "installing the base: g++ cmake git"
+  apt_opts=""
+  [ "$norec" = 0 ] || apt_opts="--no-install-recommends"
+  say "installing the base: apt-get install $apt_opts g++ cmake git"
   in_chroot "$logs/base-install.log" DEBIAN_FRONTEND=noninteractive \
-    bash -c 'apt-get update && apt-get install -y g++ cmake git && apt-get clean && rm -rf /var/lib/apt/lists/*' ||
+    bash -c "apt-get update && apt-get install -y $apt_opts g++ cmake git && apt-get clean && rm -rf /var/lib/apt/lists/*" ||
     die "installing g++ cmake git failed (see $logs/base-install.log)"
   unmount_all
   tar -C "$root" --numeric-owner -cf "$base.new" . && mv "$base.new" "$base" || die "could not write $base"
@@ -188,7 +193,7 @@ say "CI: $ci_verdict in $ci_time s"
 end_leftovers || failed=1
 
 echo
-echo "minbase check of $commit (Debian 12 minbase + g++ cmake git, logs in $logs):"
+echo "minbase check of $commit (Debian 12 minbase + g++ cmake git$([ "$norec" = 0 ] || echo ", no recommends"), logs in $logs):"
 echo "  ./test.sh             $test_verdict, ${test_time} s"
 echo "  ./run.sh, no display  $run_verdict, ${run_time} s"
 echo "  CI=true bash .ci/run  $ci_verdict, ${ci_time} s"
