@@ -65,7 +65,7 @@ end_leftovers() {
   for p in /proc/[0-9]*; do
     link=$(readlink "$p/root" 2>/dev/null) || continue
     if [ "$link" = "$root" ]; then
-      say "FAULT: process left running in the chroot: ${p#/proc/} $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)"
+      say "$leftover_label: ${p#/proc/} $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)"
       kill -9 "${p#/proc/}" 2>/dev/null
       found=1
     fi
@@ -73,13 +73,16 @@ end_leftovers() {
   [ $found -eq 0 ] || sleep 1
   return $found
 }
+leftover_label="FAULT: process left running in the chroot"
 cleanup() { end_leftovers; unmount_all; }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'leftover_label="interrupted, ending"; exit 130' INT TERM
 
 in_chroot() { # in_chroot LOG COMMAND: as CI runs it, as root, with a bare environment and no stdin
   local log=$1; shift
-  chroot "$root" /usr/bin/env -i HOME=/root PATH="$envpath" "$@" </dev/null >"$log" 2>&1
+  # In the background, so that a signal to this script ends the run at once (see cleanup).
+  chroot "$root" /usr/bin/env -i HOME=/root PATH="$envpath" "$@" </dev/null >"$log" 2>&1 &
+  wait $!
 }
 
 fresh_root() {
