@@ -39,8 +39,10 @@ counted() {
   skipped=$((skipped + s))
   if [ "$f" -gt 0 ]; then
     failed_stages+=("$name: $f failed")
-  elif [ "$status" -ne 0 ] || [ $((t - s)) -le 0 ]; then
-    stage_failed "$name: no test failed, but status $status or none ran"
+  elif [ "$status" -ne 0 ]; then
+    stage_failed "$name: status $status with no failed test"
+  elif [ $((t - s)) -le 0 ]; then
+    stage_failed "$name: every test was skipped"
   fi
 }
 
