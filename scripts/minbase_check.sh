@@ -8,7 +8,8 @@
 #   scripts/minbase_check.sh [--rebuild-base] [REPO_DIR]     (as root; REPO_DIR defaults to this repo)
 #
 # MINBASE_DIR moves the cache, MINBASE_MIRROR picks the Debian mirror (default: the one apt uses here),
-# MINBASE_NO_RECOMMENDS=1 installs the base without recommended packages (no make, xauth, ...).
+# MINBASE_NO_RECOMMENDS=1 installs the base without recommended packages (no make, xauth, ...),
+# MINBASE_CPUS=N runs the tests on N cores only (as on a smaller machine; nproc follows).
 set -uo pipefail
 
 rebuild=0
@@ -36,6 +37,12 @@ mirror=${MINBASE_MIRROR:-$(grep -rhoE '(https?://[^ ]+/debian)/?( |$)' /etc/apt/
   head -n1 | tr -d ' ')}
 mirror=${mirror%/}
 [ -n "$mirror" ] || die "no Debian mirror found in /etc/apt; set MINBASE_MIRROR"
+
+pin=""
+if [ -n "${MINBASE_CPUS:-}" ]; then
+  [[ "$MINBASE_CPUS" =~ ^[1-9][0-9]*$ ]] || die "MINBASE_CPUS must be a number of cores"
+  pin="taskset -c 0-$((MINBASE_CPUS - 1))"
+fi
 
 mounted=()
 unmount_all() {
@@ -81,7 +88,7 @@ trap 'leftover_label="interrupted, ending"; exit 130' INT TERM
 in_chroot() { # in_chroot LOG COMMAND: as CI runs it, as root, with a bare environment and no stdin
   local log=$1; shift
   # In the background, so that a signal to this script ends the run at once (see cleanup).
-  chroot "$root" /usr/bin/env -i HOME=/root PATH="$envpath" "$@" </dev/null >"$log" 2>&1 &
+  $pin chroot "$root" /usr/bin/env -i HOME=/root PATH="$envpath" "$@" </dev/null >"$log" 2>&1 &
   wait $!
 }
 
@@ -196,7 +203,7 @@ say "CI: $ci_verdict in $ci_time s"
 end_leftovers || failed=1
 
 echo
-echo "minbase check of $commit (Debian 12 minbase + g++ cmake git$([ "$norec" = 0 ] || echo ", no recommends"), logs in $logs):"
+echo "minbase check of $commit (Debian 12 minbase + g++ cmake git$([ "$norec" = 0 ] || echo ", no recommends")$([ -z "$pin" ] || echo ", $MINBASE_CPUS cores"), logs in $logs):"
 echo "  ./test.sh             $test_verdict, ${test_time} s"
 echo "  ./run.sh, no display  $run_verdict, ${run_time} s"
 echo "  CI=true bash .ci/run  $ci_verdict, ${ci_time} s"
