@@ -1,6 +1,4 @@
-// The one place that turns the run's options into back ends: what each stand-in is on the
-// desktop, in a headless run and in a scripted one (a script may also run in a visible
-// window, or headless).
+// The one place that turns the run's options into back ends, and keeps what it chose.
 #include "platform/win/host.h"
 
 #include "platform/win/internal/host_backends.h"
@@ -8,21 +6,31 @@
 
 namespace {
 
+// The desktop's back ends, then what a headless run puts in their place, then what a script
+// does (in a visible window or a headless one): it stands in for the player at the desktop.
 HostBackends BackendsFor(const HostOptions& o)
 {
-    HostBackends chosen{};
-    chosen.window = o.headless ? &kHiddenWindow : &kDesktopWindow;
-    // The pointer of a headless run is still the desktop's: there is none to move, and
-    // nothing reads it but the frame loop, which a script would feed instead.
-    chosen.pointer = o.scripted ? &kScriptPointer : &kDesktopPointer;
-    chosen.focus = o.scripted ? &kScriptFocus : o.headless ? &kHeadlessFocus : &kDesktopFocus;
-    chosen.messageBox = o.scripted ? &kScriptMessageBox : o.headless ? &kHeadlessMessageBox : &kDesktopMessageBox;
-    chosen.fileDialog = o.scripted ? &kScriptFileDialog : o.headless ? &kHeadlessFileDialog : &kDesktopFileDialog;
-    chosen.input = o.scripted ? InputFeed::Script : InputFeed::Desktop;
-    // Music still plays in a headless run, into SDL's null device, so it behaves like a
-    // real one.
-    chosen.audio = !o.audio ? AudioOutput::Silent : o.headless ? AudioOutput::NullDevice : AudioOutput::Device;
-    chosen.presentation = Presentation{!o.headless, o.paced, o.frameSkip};
+    HostBackends chosen{&kDesktopWindow,     &kDesktopPointer,
+                        &kDesktopFocus,      &kDesktopMessageBox,
+                        &kDesktopFileDialog, InputFeed::Desktop,
+                        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip}};
+    if (o.headless) {
+        chosen.window = &kHiddenWindow;
+        chosen.focus = &kHeadlessFocus;
+        chosen.messageBox = &kHeadlessMessageBox;
+        chosen.fileDialog = &kHeadlessFileDialog;
+        // Music still plays, into SDL's null device, so a headless run behaves like a real one.
+        chosen.audio = AudioOutput::NullDevice;
+        chosen.presentation.shown = false;
+    }
+    if (o.scripted) {
+        chosen.pointer = &kScriptPointer;
+        chosen.focus = &kScriptFocus;
+        chosen.messageBox = &kScriptMessageBox;
+        chosen.fileDialog = &kScriptFileDialog;
+        chosen.input = InputFeed::Script;
+    }
+    if (!o.audio) chosen.audio = AudioOutput::Silent;
     return chosen;
 }
 

@@ -6,11 +6,11 @@
 #pragma once
 
 struct HostOptions {
-    bool headless = false;   // no visible window (SDL offscreen driver, or a hidden window)
-    bool paced = true;       // Present waits for the display / a 60 Hz pace
-    bool audio = true;       // false: the filter graph cannot be created, the game runs silent
-    bool scripted = false;   // keyboard, mouse, cursor, focus, dialogs come from a script
-    bool frameSkip = true;   // skip drawing frames identical to what the window shows
+    bool headless = false;  // no visible window (SDL offscreen driver, or a hidden window)
+    bool paced = true;      // Present waits for the display / a 60 Hz pace
+    bool audio = true;      // false: the filter graph cannot be created, the game runs silent
+    bool scripted = false;  // keyboard, mouse, cursor, focus, dialogs come from a script
+    bool frameSkip = true;  // skip drawing frames identical to what the window shows
 };
 
 // Chooses the back ends for these options and, on the first call, applies the process's
@@ -23,4 +23,7 @@ void ChooseHost(const HostOptions& options);
 const HostOptions& ChosenHost();
 
 // Until every stand-in reads its own back end: the chosen options, read only.
-inline const HostOptions& Host() { return ChosenHost(); }
+inline const HostOptions& Host()
+{
+    return ChosenHost();
+}

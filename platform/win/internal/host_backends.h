@@ -25,7 +25,7 @@ extern const WindowForm kHiddenWindow;   // window.cpp
 
 // GetCursorPos and ScreenToClient (cursor.cpp), with their Win32 results.
 struct PointerForm {
-    BOOL (*cursorPos)(POINT* point);                   // point is not null
+    BOOL (*cursorPos)(POINT* point);                    // point is not null
     BOOL (*screenToClient)(HWND window, POINT* point);  // point is not null
 };
 extern const PointerForm kDesktopPointer;  // cursor.cpp
