@@ -18,7 +18,9 @@ int holds = 0;
 constexpr int kFrequency = 44100;
 constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 2;
-constexpr int kChunkFrames = 1024;
+// The mixer's thread wakes once per buffer: 4096 frames are 93 ms, under 11 wake-ups a
+// second, and a change of volume (the mute) is heard within that, a tenth of a second.
+constexpr int kChunkFrames = 4096;
 
 }  // namespace
 
