@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
 #include "platform/win/host.h"
 #include "platform/win/message_queue.h"
@@ -35,6 +36,7 @@ struct Rest {
     Clock::time_point wokeAt{};
     DWORD wokeAtMs = 0;
     long long total = 0;
+    long long drawnSeen = -1;  // FramesDrawn() when the loop last asked to rest
 };
 
 Rest& TheRest()
@@ -72,6 +74,15 @@ int RestFrames(int frames)
     const HostOptions& host = Host();
     if (frames <= 0 || !host.tickless || !host.frameSkip) return 0;
     d3d9::Rest& rest = d3d9::TheRest();
+    // Only a frame that repeated the last one drawn shows that the frames after it will
+    // too: the first frames of a scene still differ in device state left over from the
+    // frame before (pixel for pixel they are the same), and rest right after a drawn
+    // frame would leave that to the first frame after the rest to draw.
+    const long long drawn = FramesDrawn();
+    if (drawn != rest.drawnSeen) {
+        rest.drawnSeen = drawn;
+        return 0;
+    }
     int passed = 0;
     if (!host.paced) {
         if (!WaitForMessageOrInput(Clock::now())) passed = frames;

@@ -11,8 +11,9 @@
 // `frames` more frames have passed, and answers how many frames passed: 0 when something
 // waited already, at most `frames`. The pace goes on after them, so the next presented
 // frame keeps the rhythm. Unpaced runs do not sleep: all `frames` pass at once unless
-// something waits. With the rest switched off (Host().tickless) or frame skipping off
-// (every frame is drawn), nothing passes.
+// something waits. Nothing passes when a frame was drawn since the last call (only a
+// frame that repeated the last drawn one shows the picture has settled), with the rest
+// switched off (Host().tickless), or with frame skipping off (every frame is drawn).
 int RestFrames(int frames);
 
 // The millisecond timer (timeGetTime) as it would have read when frame `index` (from 0)
