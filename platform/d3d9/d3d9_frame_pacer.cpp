@@ -2,6 +2,8 @@
 // the rest, which sleeps across slots until something waits (d3d9_rest.h).
 #include "platform/d3d9/d3d9_frame_pacer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -37,6 +39,7 @@ struct Rest {
     DWORD wokeAtMs = 0;
     long long total = 0;
     long long drawnSeen = -1;  // FramesDrawn() when the loop last asked to rest
+    bool trimmed = false;
 };
 
 Rest& TheRest()
@@ -78,6 +81,12 @@ int RestFrames(int frames)
     // too: the first frames of a scene still differ in device state left over from the
     // frame before (pixel for pixel they are the same), and rest right after a drawn
     // frame would leave that to the first frame after the rest to draw.
+    // Start-up (bitmaps decoded, shaders compiled) leaves megabytes freed inside the
+    // heap, which glibc keeps unless asked; the first rest is a moment nothing waits for.
+    if (!rest.trimmed) {
+        rest.trimmed = true;
+        malloc_trim(0);
+    }
     const long long drawn = FramesDrawn();
     if (drawn != rest.drawnSeen) {
         rest.drawnSeen = drawn;
