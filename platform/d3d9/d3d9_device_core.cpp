@@ -11,6 +11,7 @@
 #include "platform/d3d9/d3d9_frame_compare.h"
 #include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3d9_rest.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
 
@@ -441,4 +442,4 @@ void DeviceCore::Forget(VertexBuffer* b)
 }  // namespace d3d9
 
 long long FramesDrawn() { return d3d9::framesDrawn; }
-long long FramesSkipped() { return d3d9::framesSkipped; }
+long long FramesSkipped() { return d3d9::framesSkipped + FramesRested(); }
