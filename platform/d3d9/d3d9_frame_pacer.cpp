@@ -10,7 +10,7 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
 #include "platform/win/host.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/message_queue.h"
 #include "platform/win/windows_api.h"
 
 namespace d3d9 {

@@ -7,7 +7,7 @@
 #include "platform/d3d9/d3d9_backends.h"
 #include "platform/d3d9/d3d9_gl.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
 namespace d3d9 {

@@ -8,7 +8,7 @@
 
 #include "platform/d3d9/d3d9_gl.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 
 namespace d3d9 {
 

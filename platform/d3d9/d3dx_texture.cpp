@@ -11,7 +11,7 @@
 
 #include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3dx9.h"
-#include "platform/win/bitmap_file.h"
+#include "platform/win/internal/bitmap_file.h"
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
                                      UINT /*MipLevels*/, DWORD /*Usage*/, D3DFORMAT /*Format*/,

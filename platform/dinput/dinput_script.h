@@ -15,4 +15,4 @@ void ScriptSetButton(int button, bool down);
 void ResetScriptInput();
 
 // The focus rule still applies to scripted input: while MainWindowHasFocus()
-// (platform/win/focus.h) is false, Acquire fails and everything reads as up.
+// (platform/win/internal/focus.h) is false, Acquire fails and everything reads as up.

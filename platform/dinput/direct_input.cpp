@@ -6,8 +6,8 @@
 
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/dinput_test_hooks.h"
-#include "platform/dinput/input_source.h"
-#include "platform/win/focus.h"
+#include "platform/dinput/internal/input_source.h"
+#include "platform/win/internal/focus.h"
 
 // Only identity matters (nothing outside this program sees them), so the values are our own.
 const GUID IID_IDirectInput8A = {

@@ -1,15 +1,15 @@
 // The latches of keyboard and mouse, their SDL event watch, the script seam and the
 // frame boundary (dinput_script.h, dinput_frame.h).
-#include "platform/dinput/input_source.h"
+#include "platform/dinput/internal/input_source.h"
 
 #include <SDL.h>
 
 #include "platform/dinput/dinput_frame.h"
 #include "platform/dinput/dinput_script.h"
-#include "platform/dinput/scancode_map.h"
-#include "platform/win/focus.h"
+#include "platform/dinput/internal/scancode_map.h"
+#include "platform/win/internal/focus.h"
 #include "platform/win/host.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/message_queue.h"
 
 PressLatch& KeyboardLatch()
 {

@@ -1,7 +1,7 @@
 // COM's entry points for the one class we serve: the per-thread initialisation count and
 // CoCreateInstance of the filter graph.
 #include "platform/dshow/dshow.h"
-#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/internal/filter_graph.h"
 #include "platform/win/host.h"
 
 namespace {

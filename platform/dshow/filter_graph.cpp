@@ -3,7 +3,7 @@
 // run/pause/stop, absolute seeking in media time, the end-of-track event with its window
 // notification, and the volume. Leaves out filters, pins, clocks, stop positions, rates and
 // every event but EC_COMPLETE.
-#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/internal/filter_graph.h"
 
 #include <SDL_mixer.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/dshow/mixer_device.h"
+#include "platform/dshow/internal/mixer_device.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_api.h"
 

@@ -1,6 +1,6 @@
 // SDL audio and SDL_mixer setup for the filter graphs, with the hold count that keeps the
 // device open while any graph exists.
-#include "platform/dshow/mixer_device.h"
+#include "platform/dshow/internal/mixer_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/bitmap_file.h"
+#include "platform/win/internal/bitmap_file.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/internal/window_icon.h"
-#include "platform/win/sdl_window.h"
 #include "platform/win/windows_api.h"
 
 struct HICON__ {

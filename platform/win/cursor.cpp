@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "platform/win/internal/host_backends.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/windows_api.h"
 
 namespace {

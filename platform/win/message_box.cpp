@@ -18,7 +18,7 @@
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/message_box_child.h"
 #include "platform/win/internal/message_box_log.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 

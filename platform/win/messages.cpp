@@ -18,8 +18,8 @@
 
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_api.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/win/afx.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/win/afx.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/internal/window_icon.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/win/internal/display_scale.h"
 #include "platform/win/internal/host_backends.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
 struct HWND__ {

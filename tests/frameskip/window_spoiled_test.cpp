@@ -11,7 +11,7 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_api.h"
 

@@ -2,8 +2,8 @@
 // devices read in a scripted run.
 #include <gtest/gtest.h>
 
-#include "platform/win/focus.h"
 #include "platform/win/host.h"
+#include "platform/win/internal/focus.h"
 #include "platform/win/win_script.h"
 #include "platform/win/windows_api.h"
 

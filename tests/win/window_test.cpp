@@ -13,9 +13,9 @@
 
 #include "platform/win/afx.h"
 #include "platform/win/app_icon.h"
-#include "platform/win/focus.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/focus.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
 #include "platform/win/window.h"
 

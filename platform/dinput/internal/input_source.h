@@ -3,7 +3,7 @@
 // scripted runs, by the script seam. Main thread only.
 #pragma once
 
-#include "platform/dinput/press_latch.h"
+#include "platform/dinput/internal/press_latch.h"
 
 PressLatch& KeyboardLatch();
 PressLatch& MouseLatch();
