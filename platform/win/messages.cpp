@@ -184,11 +184,6 @@ void Stamp(MSG* msg)
 
 // ---- window objects
 
-SDL_Window* SdlWindowIfLive(HWND window)
-{
-    return window && window == MainWindow() ? SdlWindowOf(window) : nullptr;
-}
-
 void RegisterWindowObject(HWND window, CWnd* object)
 {
     if (window) WindowObjects()[window] = object;
