@@ -8,7 +8,6 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "platform/dshow/internal/mixer_device.h"
+#include "platform/win/internal/com_object.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_api.h"
 
@@ -53,11 +53,8 @@ struct Notification {
 
 enum class GraphState { Stopped, Paused, Running };
 
-class FilterGraph final : public IGraphBuilder,
-                          public IMediaControl,
-                          public IMediaEventEx,
-                          public IMediaSeeking,
-                          public IBasicAudio {
+class FilterGraph final
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IBasicAudio> {
 public:
     bool OpenDevice()
     {
@@ -65,7 +62,7 @@ public:
         return holdsMixer_;
     }
 
-    ~FilterGraph()
+    ~FilterGraph() override
     {
         TakeOutOfMixer();
         if (music_) Mix_FreeMusic(music_);
@@ -101,13 +98,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     // --- IGraphBuilder
@@ -328,7 +318,6 @@ private:
         return startSeconds_;
     }
 
-    std::atomic<ULONG> references_{1};
     bool holdsMixer_ = false;
     Mix_Music* music_ = nullptr;
     GraphState state_ = GraphState::Stopped;
