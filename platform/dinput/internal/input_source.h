@@ -1,6 +1,7 @@
-// Where the devices' state comes from: the keyboard and mouse latches of the whole
-// program, fed by SDL's event queue (seen through an event watch, whoever pumps) or, in
-// scripted runs, by the script seam. Main thread only.
+// Internal to platform/dinput: where the devices' state comes from. The keyboard and mouse
+// latches of the whole program, and the feed the host chose for them (host_backends.h):
+// SDL's event queue, seen through an event watch whoever pumps (input_source.cpp), or the
+// script seam alone (input_script.cpp). Main thread only.
 #pragma once
 
 #include "platform/dinput/internal/press_latch.h"
@@ -8,7 +9,15 @@
 PressLatch& KeyboardLatch();
 PressLatch& MouseLatch();
 
-// Makes sure SDL's events reach the latches (this needs SDL's event subsystem, which the
-// window's SDL video brings; without it there is nothing to watch), and lets the window
+// What becomes of a key or button event from SDL, by DirectInput code or button index.
+struct InputFeedForm {
+    void (*key)(int dik, bool down);
+    void (*button)(int button, bool down);
+};
+extern const InputFeedForm kDesktopFeed;  // input_source.cpp: into the latches
+extern const InputFeedForm kScriptFeed;   // input_script.cpp: passed by, the script feeds the latches
+
+// Makes sure SDL's events reach the chosen feed (this needs SDL's event subsystem, which
+// the window's SDL video brings; without it there is nothing to watch), and lets the window
 // layer's rest ask whether input waits.
 void WatchSdlInput();
