@@ -54,11 +54,7 @@ int main(int argc, char** argv)
         host.frameSkip = false;
     if (const char* tickless = std::getenv("NELOX_TICKLESS"); tickless && std::strcmp(tickless, "0") == 0)
         host.tickless = false;
-    if (host.headless) {
-        host.paced = false;
-        // Music still plays, into SDL's null device, so a headless run behaves like a real one.
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    if (host.headless) host.paced = false;
 
     std::vector<ScriptCommand> commands;
     if (scriptPath) {
