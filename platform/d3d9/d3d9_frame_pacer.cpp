@@ -9,7 +9,7 @@
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
-#include "platform/win/host.h"
+#include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/message_queue.h"
 #include "platform/win/windows_api.h"
 
@@ -74,8 +74,8 @@ void FramePacer::Wait()
 int RestFrames(int frames)
 {
     using d3d9::Clock;
-    const HostOptions& host = Host();
-    if (frames <= 0 || !host.tickless || !host.frameSkip) return 0;
+    const Presentation& presenting = Backends().presentation;
+    if (frames <= 0 || !presenting.tickless || !presenting.frameSkip) return 0;
     d3d9::Rest& rest = d3d9::TheRest();
     // Only a frame that repeated the last one drawn shows that the frames after it will
     // too: the first frames of a scene still differ in device state left over from the
@@ -93,7 +93,7 @@ int RestFrames(int frames)
         return 0;
     }
     int passed = 0;
-    if (!host.paced) {
+    if (!presenting.paced) {
         if (!WaitForMessageOrInput(Clock::now())) passed = frames;
         rest.firstSlot = rest.wokeAt = Clock::now();
     } else {

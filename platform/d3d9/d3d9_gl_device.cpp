@@ -6,7 +6,7 @@
 
 #include "platform/d3d9/d3d9_backends.h"
 #include "platform/d3d9/d3d9_gl.h"
-#include "platform/win/host.h"
+#include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
@@ -84,7 +84,8 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
-    if (!Host().headless) SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+    const Presentation& presenting = Backends().presentation;
+    if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
     *device = created;
     return S_OK;
 }

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/d3d9/d3d9_gl.h"
-#include "platform/win/host.h"
+#include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 
 namespace d3d9 {
@@ -20,7 +20,7 @@ bool GlDevice::MustDraw()
 void GlDevice::SkipFrame()
 {
     // The window keeps showing the last drawn frame; only the pace goes on.
-    if (!lost_ && Host().paced) pacer_.Wait();
+    if (!lost_ && Backends().presentation.paced) pacer_.Wait();
 }
 
 void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
@@ -93,7 +93,7 @@ void GlDevice::ShowFrame()
     depthless_ = false;
     hasFrame_ = true;
     spoiledSeen_ = WindowSpoiledCount();
-    if (Host().headless) {
+    if (!Backends().presentation.shown) {
         // Nobody sees it, and it stays in the back buffer for reading. No flush: forcing
         // each frame out on its own costs the software renderer more than drawing it;
         // reading a pixel back waits for the frame anyway.
@@ -106,7 +106,7 @@ void GlDevice::ShowFrame()
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(sdlWindow_);
     }
-    if (Host().paced) pacer_.Wait();
+    if (Backends().presentation.paced) pacer_.Wait();
 }
 
 }  // namespace d3d9

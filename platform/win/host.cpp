@@ -13,7 +13,7 @@ HostBackends BackendsFor(const HostOptions& o)
     HostBackends chosen{&kDesktopWindow,     &kDesktopPointer,
                         &kDesktopFocus,      &kDesktopMessageBox,
                         &kDesktopFileDialog, InputFeed::Desktop,
-                        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip}};
+                        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip, o.tickless}};
     if (o.headless) {
         chosen.window = &kHiddenWindow;
         chosen.focus = &kHeadlessFocus;

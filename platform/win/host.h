@@ -22,9 +22,3 @@ void ChooseHost(const HostOptions& options);
 
 // The options of the last ChooseHost (the defaults before the first).
 const HostOptions& ChosenHost();
-
-// Until every stand-in reads its own back end: the chosen options, read only.
-inline const HostOptions& Host()
-{
-    return ChosenHost();
-}

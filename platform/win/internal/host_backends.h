@@ -75,11 +75,12 @@ enum class AudioOutput {
     Silent,      // no filter graph class at all: the game runs silent
 };
 
-// platform/d3d9: how the OpenGL device presents a frame, and its two options.
+// platform/d3d9: how the OpenGL device presents a frame, and the options of presenting.
 struct Presentation {
     bool shown;      // copied to the visible window and swapped; else kept in the back buffer
     bool paced;      // each Present waits for the display, or a 60 Hz pace
     bool frameSkip;  // a frame identical to the one shown is not drawn again
+    bool tickless;   // at rest, the loop sleeps until something waits (d3d9_rest.h)
 };
 
 // ---- the table
