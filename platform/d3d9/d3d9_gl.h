@@ -35,6 +35,10 @@ struct GlFunctions {
     PFNGLDELETEBUFFERSPROC DeleteBuffers;
     PFNGLBINDBUFFERPROC BindBuffer;
     PFNGLBUFFERDATAPROC BufferData;
+    // Fences, where the context has them (null otherwise).
+    PFNGLFENCESYNCPROC FenceSync;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
+    PFNGLDELETESYNCPROC DeleteSync;
     bool Load();
 };
 
@@ -77,6 +81,8 @@ private:
     void ResetGlState();
     void Draw(const FrameCommand& command);
     void ApplyStage(const DrawState& s);
+    // Holds the frames the renderer has yet to finish to two: waits for the one before last.
+    void LimitFramesInFlight();
 
     HWND window_;
     SDL_Window* sdlWindow_;
@@ -96,6 +102,12 @@ private:
     bool depthless_ = false;
     int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
     FramePacer pacer_;
+    // A software renderer queues frames without limit when nothing waits for them (headless,
+    // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest
+    // waited for before the next is queued.
+    static constexpr int kFramesInFlight = 2;
+    GLsync inFlight_[kFramesInFlight] = {};
+    int oldestInFlight_ = 0;
     // The texels of the texture read last, so reading many of one texture reads it once.
     std::uint64_t texelsOf_ = 0;
     std::vector<std::uint8_t> texels_;

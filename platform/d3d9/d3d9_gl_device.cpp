@@ -57,6 +57,15 @@ bool GlFunctions::Load()
             return false;
         }
     }
+    // Fences came with 3.2 (or ARB_sync); without them the device waits for each frame whole.
+    const bool fences = SDL_GL_ExtensionSupported("GL_ARB_sync");
+    FenceSync = fences ? reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync")) : nullptr;
+    ClientWaitSync =
+        fences ? reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"))
+               : nullptr;
+    DeleteSync =
+        fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
+    if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
     return true;
 }
 
@@ -126,6 +135,10 @@ void GlDevice::WindowGone()
 void GlDevice::ReleaseGl()
 {
     DetachResources();
+    for (GLsync& fence : inFlight_) {
+        if (fence) gl_.DeleteSync(fence);
+        fence = nullptr;
+    }
     if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
     if (colorOnly_) gl_.DeleteFramebuffers(1, &colorOnly_);
     if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);

@@ -94,9 +94,7 @@ void GlDevice::ShowFrame()
     hasFrame_ = true;
     spoiledSeen_ = WindowSpoiledCount();
     if (Host().headless) {
-        // Nobody sees it, and it stays in the back buffer for reading. No flush: forcing
-        // each frame out on its own costs the software renderer more than drawing it;
-        // reading a pixel back waits for the frame anyway.
+        // Nobody sees it, and it stays in the back buffer for reading.
     } else {
         int w = width_, h = height_;
         SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
@@ -106,7 +104,24 @@ void GlDevice::ShowFrame()
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(sdlWindow_);
     }
+    LimitFramesInFlight();
     if (Host().paced) pacer_.Wait();
+}
+
+void GlDevice::LimitFramesInFlight()
+{
+    if (!gl_.FenceSync) {
+        glFinish();
+        return;
+    }
+    GLsync& oldest = inFlight_[oldestInFlight_];
+    if (oldest) {
+        // A second is far beyond any frame; past it, drawing goes on rather than hang.
+        gl_.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        gl_.DeleteSync(oldest);
+    }
+    oldest = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    oldestInFlight_ = (oldestInFlight_ + 1) % kFramesInFlight;
 }
 
 }  // namespace d3d9
