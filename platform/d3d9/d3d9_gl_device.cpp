@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/d3d9_backends.h"
 #include "platform/d3d9/d3d9_gl.h"
+#include "platform/d3d9/d3d9_sub_buffer.h"
 #include "platform/win/host.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window.h"
@@ -93,7 +94,10 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
-    if (!Host().headless) SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+    if (!Host().headless) {
+        SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+        created->ShowPartsWhereTheWindowCan();
+    }
     *device = created;
     return S_OK;
 }
@@ -113,6 +117,7 @@ GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, co
 {
     liveDevice = this;
     SetWindowGoneHook(OnWindowGone);
+    areas_.reserve(256);
 }
 
 GlDevice::~GlDevice()
