@@ -23,6 +23,9 @@ const std::uint8_t* VertexBufferBytes(IDirect3DVertexBuffer9* buffer, UINT* leng
 // included (d3d9_rest.h).
 long long FramesDrawn();
 long long FramesSkipped();
+// Of the frames drawn in a visible window, those presented in part: only the pixels that
+// changed were copied to the window (where the window system can), not the whole frame.
+long long FramesShownInPart();
 
 // Direct3D objects (Direct3D, devices, vertex buffers, textures) alive right now, so a test
 // can tell that everything handed out was released.
