@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/d3d9/d3d9_frame_compare.h"
-#include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/d3d9/internal/d3d9_frame_compare.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/win/internal/host_backends.h"
 
 namespace d3d9 {

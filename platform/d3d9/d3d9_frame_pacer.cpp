@@ -1,6 +1,6 @@
 // The 60 Hz pace of Present: a slot every 1/60 s, slept to when a frame comes early; and
 // the rest, which sleeps across slots until something waits (d3d9_rest.h).
-#include "platform/d3d9/d3d9_frame_pacer.h"
+#include "platform/d3d9/internal/d3d9_frame_pacer.h"
 
 #include <malloc.h>
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/win/internal/bitmap_file.h"
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
