@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 #include "platform/dinput/dinput_frame.h"
 #include "platform/dinput/internal/scancode_map.h"
 #include "platform/win/internal/focus.h"
@@ -45,7 +47,8 @@ void DesktopButton(int button, bool down)
 
 const InputFeedForm& ChosenFeed()
 {
-    static constexpr const InputFeedForm* kFeeds[] = {&kDesktopFeed, &kScriptFeed};  // by InputFeed
+    static constexpr const InputFeedForm* kFeeds[] = {&kDesktopFeed, &kScriptFeed};  // in InputFeed's order
+    static_assert(std::size(kFeeds) == static_cast<std::size_t>(InputFeed::Count));
     return *kFeeds[static_cast<int>(Backends().input)];
 }
 

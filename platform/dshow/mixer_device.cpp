@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "platform/win/internal/host_backends.h"
@@ -100,6 +101,7 @@ const AudioOutputForm& ChosenAudioOutput()
         {true, "dummy"},   // AudioOutput::NullDevice
         {false, nullptr},  // AudioOutput::Silent
     };
+    static_assert(std::size(kForms) == static_cast<std::size_t>(AudioOutput::Count));
     return kForms[static_cast<int>(Backends().audio)];
 }
 

@@ -66,6 +66,7 @@ extern const FileDialogForm kScriptFileDialog;    // win_script.cpp
 enum class InputFeed {
     Desktop,  // SDL's key and button events, as they enter the queue
     Script,   // only the script seam (dinput_script.h); SDL's events are passed by
+    Count
 };
 
 // platform/dshow: what the filter graph plays through.
@@ -73,6 +74,7 @@ enum class AudioOutput {
     Device,      // the audio device SDL chooses
     NullDevice,  // SDL's null device ("dummy"), unless the player named a driver himself
     Silent,      // no filter graph class at all: the game runs silent
+    Count
 };
 
 // platform/d3d9: how the OpenGL device presents a frame, and the options of presenting.
