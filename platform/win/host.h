@@ -1,8 +1,8 @@
 // How this run meets the host: the options main reads from the command line, and the one
 // call that turns them into a back end for every stand-in (window, pointer, focus, message
 // box, file dialog, input, audio, presentation) before any window, device or graph exists.
-// The stand-ins read only what was chosen (internal/host_backends.h); game code reads
-// nothing of this. Main thread only.
+// The stand-ins read only what was chosen (internal/host_backends.h); main makes the choice
+// and the game itself reads nothing of this. Main thread only.
 #pragma once
 
 struct HostOptions {
@@ -15,9 +15,10 @@ struct HostOptions {
 };
 
 // Chooses the back ends for these options and, on the first call, applies the process's
-// own settings (process_settings.h) before SDL starts. Call it before any window, device
-// or graph exists; a test may call it again while none exists, to change the run's kind.
-// Without a call every stand-in runs on the desktop (the options' defaults).
+// own settings (internal/process_settings.h) before SDL starts. Call it before any window,
+// device or graph exists; a test may call it again while none exists, to change the run's
+// kind. Without a call every stand-in runs on the desktop (the options' defaults) and the
+// process's settings are not made.
 void ChooseHost(const HostOptions& options);
 
 // The options of the last ChooseHost (the defaults before the first).
