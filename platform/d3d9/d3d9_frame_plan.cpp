@@ -362,6 +362,8 @@ void DrawPlanner::Plan(const std::vector<DrawArea>& areas, const std::vector<Fra
         const DrawArea& a = areas[i];
         int c0, c1, r0, r1;
         if (!Intersect(a.touch, drawn_) || !CellsOf(a.touch, &c0, &c1, &r0, &r1)) continue;
+        // Clear texels leave the colour, but with the depth test on they still write depth.
+        const bool keeps = !a.keep.Empty() && !(depthTested && a.writesDepth);
         int opened = 0;
         const auto close = [&](const Run& run, int row) {
             draws_.push_back(PlannedDraw{static_cast<std::uint16_t>(i), run.flags,
@@ -373,7 +375,7 @@ void DrawPlanner::Plan(const std::vector<DrawArea>& areas, const std::vector<Fra
                 const int at = row * columns_ + column;
                 const PixelRect cell = Cell(column, row);
                 const int start = start_[at] < 0 ? 0 : start_[at];
-                if (!needed_[at] || start > i || Contains(a.keep, cell)) continue;
+                if (!needed_[at] || start > i || (keeps && Contains(a.keep, cell))) continue;
                 std::uint8_t flags = 0;
                 if (a.blendOff && Contains(a.cover, cell) && !Intersect(a.hole, cell))
                     flags |= PlannedDraw::kNoBlend;

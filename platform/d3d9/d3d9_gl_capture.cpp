@@ -14,7 +14,7 @@ namespace d3d9 {
 void GlDevice::BindFrameForReading()
 {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(framebuffer_ ? GL_COLOR_ATTACHMENT0 : GL_BACK);
 }
 
 bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height)

@@ -90,14 +90,11 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
 
     GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height,
                                      params->EnableAutoDepthStencil != FALSE);
-    if (!created->CreateBackBuffer()) {
+    const Presentation& presenting = Backends().presentation;
+    if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
+    if (!created->CreateBackBuffer(presenting.shown && CanCopySubBuffer())) {
         created->Release();
         return D3DERR_NOTAVAILABLE;
-    }
-    const Presentation& presenting = Backends().presentation;
-    if (presenting.shown) {
-        SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
-        created->ShowPartsWhereTheWindowCan();
     }
     *device = created;
     return S_OK;
@@ -180,15 +177,23 @@ bool GlDevice::MakeFramebuffers()
     return complete && glGetError() == GL_NO_ERROR;
 }
 
-bool GlDevice::CreateBackBuffer()
+bool GlDevice::CreateBackBuffer(bool showsPart)
 {
     while (glGetError() != GL_NO_ERROR) {
     }
     // The back buffer must keep the last drawn frame: frames that show nothing new are not
-    // drawn, and frames that change little are drawn only where they change. A swap leaves
-    // a visible window's buffer undefined, so framebuffer objects are the back buffer, and
-    // a visible window gets a copy of each drawn frame.
-    if (!MakeFramebuffers()) {
+    // drawn, and frames that change little are drawn only where they change. The window's
+    // own buffer keeps it where nothing swaps it away: headless, or where the window is
+    // shown parts of it; it must have the depth the device was asked for and the window's
+    // size. Otherwise framebuffer objects are the back buffer, and the window gets a copy
+    // of each drawn frame.
+    showsPart_ = showsPart;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    direct_ = (!Backends().presentation.shown || showsPart_) && w == width_ && h == height_ && (!depth_ || depthBits >= 16);
+    if (!direct_ && !MakeFramebuffers()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
     }

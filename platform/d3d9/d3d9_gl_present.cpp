@@ -73,6 +73,12 @@ void GlDevice::ShowFrame()
 void GlDevice::Present(const PixelRect& drawn, bool inPart)
 {
     if (drawn.Empty()) return;  // nothing that shows changed
+    if (direct_) {
+        // Drawn in the window's own buffer, which no swap may take away.
+        CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+        if (inPart) ++framesShownInPart;
+        return;
+    }
     int w = width_, h = height_;
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -94,10 +94,15 @@ HWND__* OpenWindow(const char* caption, int width, int height, bool hidden)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into buffers of its own, copied here
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);  // the device draws here where the window keeps its frames
     const Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
         SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        // No visual with depth: the device then draws into buffers of its own.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    }
     if (!window) {
         std::fprintf(stderr, "nelox: cannot create the window: %s\n", SDL_GetError());
         return nullptr;

@@ -101,9 +101,12 @@ struct Played {
     long long inPart = 0;
 };
 
-Played Play(bool frameSkip)
+// eglOnX11: SDL's EGL on X11 in place of GLX, which cannot show part of a frame: the
+// device then draws into framebuffer objects and copies every frame whole.
+Played Play(bool frameSkip, bool eglOnX11)
 {
     Played played;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, eglOnX11 ? "1" : "0");
     // The pixels are the point, not the pace.
     ChooseHost({.paced = false, .scripted = true, .frameSkip = frameSkip});
     const HWND window = CreateMainWindow("Nelox", kMainClientWidth, kMainClientHeight);
@@ -125,16 +128,8 @@ Played Play(bool frameSkip)
     return played;
 }
 
-TEST(PartialPresent, TheWindowShowsWhatPresentingEveryFrameWholeShows)
+void ExpectTheSame(const Played& part, const Played& whole)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const Played part = Play(true);
-    const Played whole = Play(false);
-    ASSERT_EQ(part.window.size(), std::size(Run::kShots)) << "the window could not be read";
-    ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
-    EXPECT_GT(part.inPart, 100) << "frames presented in part";
-    EXPECT_EQ(whole.inPart, 0);
     for (int frame : Run::kShots) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const Shot& a = part.window.at(frame);
@@ -151,6 +146,32 @@ TEST(PartialPresent, TheWindowShowsWhatPresentingEveryFrameWholeShows)
         EXPECT_EQ(differing, 0u) << "window pixels that differ from presenting whole frames";
         EXPECT_EQ(fromBack, 0u) << "window pixels that differ from the frame drawn";
     }
+}
+
+TEST(PartialPresent, TheWindowShowsWhatPresentingEveryFrameWholeShows)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played part = Play(true, false);
+    const Played whole = Play(false, false);
+    ASSERT_EQ(part.window.size(), std::size(Run::kShots)) << "the window could not be read";
+    ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
+    EXPECT_GT(part.inPart, 100) << "frames presented in part";
+    EXPECT_EQ(whole.inPart, 0);
+    ExpectTheSame(part, whole);
+}
+
+TEST(PartialPresent, FramesDrawnInPartIntoBuffersOfTheDevicesOwnAndCopiedWholeShowTheSame)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played part = Play(true, true);
+    if (part.window.empty()) GTEST_SKIP() << "no EGL on this X server";
+    const Played whole = Play(false, true);
+    ASSERT_EQ(part.window.size(), std::size(Run::kShots));
+    ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
+    EXPECT_EQ(part.inPart, 0) << "EGL here cannot show part of a frame";
+    ExpectTheSame(part, whole);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 
@@ -48,8 +47,9 @@ class GlDevice final : public DeviceCore {
 public:
     GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
              int height, bool depth);
-    // Makes the back buffer; false when the context cannot.
-    bool CreateBackBuffer();
+    // Makes the back buffer; false when the context cannot. showsPart: the window can be
+    // shown part of its buffer.
+    bool CreateBackBuffer(bool showsPart);
     // The last presented frame, rows top to bottom, R, G, B, A; false before the first.
     bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height);
     bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
@@ -57,8 +57,6 @@ public:
     // from then on nothing draws.
     void WindowGone();
     HWND Window() const { return window_; }
-    // Presents only what each frame drew where the window system can show a part.
-    void ShowPartsWhereTheWindowCan() { showsPart_ = CanCopySubBuffer(); }
 
 protected:
     ~GlDevice() override;
@@ -110,8 +108,10 @@ private:
     PixelRect drawn_;
     std::vector<DrawArea> areas_;
     DrawPlanner planner_;
-    // The window can be shown a part of the frame, not only the whole.
+    // The window can be shown a part of the frame, not only the whole; and the frame is
+    // drawn straight into the window's own buffer, which keeps it (no framebuffer objects).
     bool showsPart_ = false;
+    bool direct_ = false;
     PixelRect appliedScissor_;
     bool scissorOn_ = false;
     int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
