@@ -29,7 +29,7 @@ void PrintUsage(std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    HostOptions& host = Host();
+    HostOptions host;
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -54,11 +54,7 @@ int main(int argc, char** argv)
         host.frameSkip = false;
     if (const char* tickless = std::getenv("NELOX_TICKLESS"); tickless && std::strcmp(tickless, "0") == 0)
         host.tickless = false;
-    if (host.headless) {
-        host.paced = false;
-        // Music still plays, into SDL's null device, so a headless run behaves like a real one.
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    if (host.headless) host.paced = false;
 
     std::vector<ScriptCommand> commands;
     if (scriptPath) {
@@ -69,6 +65,7 @@ int main(int argc, char** argv)
         }
         host.scripted = true;
     }
+    ChooseHost(host);
     ScriptRunner runner(std::move(commands), host.headless);
     if (scriptPath) SetFrameHooks(&runner);
 

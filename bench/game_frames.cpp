@@ -147,9 +147,8 @@ double Percentile(std::vector<double> v, double p)
 int Headless()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Host().headless = true;
-    Host().paced = false;
-    Host().scripted = true;  // no real input devices or dialogs in a benchmark
+    // No real input devices or dialogs in a benchmark.
+    ChooseHost({.headless = true, .paced = false, .scripted = true});
 
     const auto t0 = Clock::now();
     CSudokuGame* game = nullptr;
@@ -228,7 +227,7 @@ int InWindow(const char* what)
 {
     const bool flips = std::strcmp(what, "flips") == 0;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Host().scripted = true;
+    ChooseHost({.scripted = true});
     CSudokuGame* game = nullptr;
     if (!StartGame(&game)) return 1;
     Animation animation(flips);

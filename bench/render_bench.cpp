@@ -79,9 +79,8 @@ const VertexRef* List(QuadList q) { return q == kTileQuad ? tileQuad : q == kBac
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
-    Host().headless = true;
-    Host().paced = false;
-    Host().frameSkip = false;  // the same frame over and over: measure drawing it, not skipping it
+    // The same frame over and over: measure drawing it, not skipping it.
+    ChooseHost({.headless = true, .paced = false, .frameSkip = false});
     CWnd window;
     window.m_hWnd = CreateMainWindow("render bench", kClientWidth, kClientHeight);
     auto render = std::make_unique<CRenderDevice>();

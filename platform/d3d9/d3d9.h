@@ -1,8 +1,13 @@
-// The Direct3D 9 subset the game calls, declared by us. Backends: OpenGL (d3d9_gl.cpp)
-// and a recording device without OpenGL for unit tests. Conventions the game relies on:
-// row vectors, left-handed view and projection, depth 0..1 with a less-or-equal test and
-// depth writes on, point sampling, stage 0 colour = texture x diffuse (white) and
-// alpha = texture alpha. Every object is reference counted; Release at zero frees it.
+// The Direct3D 9 subset the game calls, declared by us. Backends: OpenGL (d3d9_gl_*.cpp)
+// and a recording device without OpenGL for unit tests (d3d9_recording.h). Conventions the
+// game relies on: row vectors, left-handed view and projection, depth 0..1 with a
+// less-or-equal test and depth writes on, point sampling, stage 0 colour = texture x
+// diffuse (white) and alpha = texture alpha. Implements windowed devices on the main window
+// drawing triangle lists and strips from vertex buffers of the XYZ / DIFFUSE / TEX1 formats
+// with one texture stage. Leaves out full screen, index buffers, shaders, lights, stencil,
+// partial clears, lost devices and Reset. Main thread only. Every object is reference
+// counted: the creating call hands out one reference, Release at zero frees it; textures and
+// buffers that outlive their device are detached from it and only wait to be released.
 #pragma once
 
 #include "platform/win/win_types.h"
@@ -179,7 +184,9 @@ protected:
 
 struct IDirect3DVertexBuffer9 : IUnknown {
     // Gives a pointer into the buffer's storage; the contents count as changed at Unlock.
-    // SizeToLock 0 means the whole buffer.
+    // SizeToLock 0 means the whole buffer. D3DERR_INVALIDCALL for a null ppbData or a range
+    // beyond the buffer; Unlock without a Lock likewise. The pointer is the buffer's until
+    // Unlock.
     virtual HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) = 0;
     virtual HRESULT Unlock() = 0;
 
@@ -187,21 +194,44 @@ protected:
     ~IDirect3DVertexBuffer9() = default;
 };
 
+// State is kept as set and read by the draws recorded after it; nothing reaches the screen
+// before Present.
 struct IDirect3DDevice9 : IUnknown {
+    // Any state is taken (S_OK); those the draws do not read are kept and never looked at.
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) = 0;
+    // World, view, projection and texture 0; D3DERR_INVALIDCALL for another or a null matrix.
     virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) = 0;
+    // Stages 0-7 are taken, only stage 0 is drawn; D3DERR_INVALIDCALL for a stage beyond 7 or
+    // a texture of another device. The device holds no reference: a texture released while
+    // set is unset.
     virtual HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) = 0;
+    // Stage 0's colour and alpha operations and arguments and its texture transform flags;
+    // D3DERR_INVALIDCALL for a stage beyond 7.
     virtual HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) = 0;
+    // Stream 0 only, a buffer of this device (else D3DERR_INVALIDCALL). Held like a texture.
     virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                     UINT Stride) = 0;
     virtual HRESULT SetFVF(DWORD FVF) = 0;
+    // Between BeginScene and EndScene; a triangle list or strip of the set format (XYZ with
+    // optional DIFFUSE and TEX1) from the set stream, every vertex inside the buffer. Else
+    // D3DERR_INVALIDCALL. A draw wholly off screen is left out (S_OK).
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) = 0;
+    // The whole target only (Count 0, no rectangles); the depth buffer only where the device
+    // has one, Z within 0..1. Else D3DERR_INVALIDCALL.
     virtual HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
                           DWORD Stencil) = 0;
+    // Not nested: D3DERR_INVALIDCALL for a second BeginScene, or an EndScene without one.
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
+    // Shows the frame recorded since the last Present, one frame per call at the display's
+    // pace (or 60 Hz; see host.h for unpaced runs). A frame identical to the last one shown
+    // is not drawn again unless the window may have lost it. The rectangles, region and
+    // window are not looked at. S_OK.
     virtual HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                             const RGNDATA* pDirtyRegion) = 0;
+    // 1 byte to 64 MiB; D3DERR_INVALIDCALL for a null ppVertexBuffer, a size beyond that or a
+    // shared handle; D3DERR_OUTOFVIDEOMEMORY when the backend has no room. Usage and pool are
+    // not looked at.
     virtual HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                        IDirect3DVertexBuffer9** ppVertexBuffer, void* pSharedHandle) = 0;
 
@@ -210,6 +240,11 @@ protected:
 };
 
 struct IDirect3D9 : IUnknown {
+    // A windowed device (else D3DERR_NOTAVAILABLE) on the default adapter, HAL or REF (else
+    // D3DERR_INVALIDCALL), drawing into the device window or else the focus window, which
+    // must be the main window with an OpenGL context; one OpenGL device at a time
+    // (D3DERR_NOTAVAILABLE). For that device a back buffer size of 0 becomes the client size
+    // and is written back. The device stands on its own: it outlives the Direct3D object if need be.
     virtual HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                  D3DPRESENT_PARAMETERS* pPresentationParameters,
                                  IDirect3DDevice9** ppReturnedDeviceInterface) = 0;

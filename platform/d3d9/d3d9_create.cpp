@@ -2,8 +2,8 @@
 // Direct3D object holds nothing; each device it creates stands on its own.
 #include <cstdio>
 
-#include "platform/d3d9/d3d9_backends.h"
-#include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_backends.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/d3d9/d3d9_frame_compare.h"
-#include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
 #include "platform/d3d9/d3dx9.h"
-#include "platform/win/host.h"
+#include "platform/d3d9/internal/d3d9_frame_compare.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/win/internal/host_backends.h"
 
 namespace d3d9 {
 
@@ -337,7 +337,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     // differs only in a few draws is drawn only where they lie, then and now.
     ScreenBox area = kWholeScreen;
     FrameChange change = FrameChange::kWhole;
-    if (Host().frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw())
+    if (Backends().presentation.frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw())
         change = CompareFrames(frame_, lastFrame_, &area, &changes_);
     if (change == FrameChange::kNone) {
         ++framesSkipped;
@@ -346,7 +346,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         return S_OK;
     }
     FramePlan plan;
-    plan.plain = !Host().frameSkip || executed_ > 0;
+    plan.plain = !Backends().presentation.frameSkip || executed_ > 0;
     plan.area = change == FrameChange::kArea ? &area : nullptr;
     plan.changes = change == FrameChange::kArea ? &changes_ : nullptr;
     PlanFrame(frame_, plan);

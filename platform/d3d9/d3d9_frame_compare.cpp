@@ -1,5 +1,5 @@
 // Comparing recorded frames field by field, and the clip-volume test of a draw.
-#include "platform/d3d9/d3d9_frame_compare.h"
+#include "platform/d3d9/internal/d3d9_frame_compare.h"
 
 #include <cstring>
 #include <limits>

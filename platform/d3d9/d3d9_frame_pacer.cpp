@@ -1,6 +1,6 @@
 // The 60 Hz pace of Present: a slot every 1/60 s, slept to when a frame comes early; and
 // the rest, which sleeps across slots until something waits (d3d9_rest.h).
-#include "platform/d3d9/d3d9_frame_pacer.h"
+#include "platform/d3d9/internal/d3d9_frame_pacer.h"
 
 #include <malloc.h>
 
@@ -9,8 +9,8 @@
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_rest.h"
-#include "platform/win/host.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/message_queue.h"
 #include "platform/win/windows_api.h"
 
 namespace d3d9 {
@@ -74,8 +74,8 @@ void FramePacer::Wait()
 int RestFrames(int frames)
 {
     using d3d9::Clock;
-    const HostOptions& host = Host();
-    if (frames <= 0 || !host.tickless || !host.frameSkip) return 0;
+    const Presentation& presenting = Backends().presentation;
+    if (frames <= 0 || !presenting.tickless || !presenting.frameSkip) return 0;
     d3d9::Rest& rest = d3d9::TheRest();
     // Only a frame that repeated the last one drawn shows that the frames after it will
     // too: the first frames of a scene still differ in device state left over from the
@@ -93,7 +93,7 @@ int RestFrames(int frames)
         return 0;
     }
     int passed = 0;
-    if (!host.paced) {
+    if (!presenting.paced) {
         if (!WaitForMessageOrInput(Clock::now())) passed = frames;
         rest.firstSlot = rest.wokeAt = Clock::now();
     } else {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/d3d9/d3d9_backends.h"
-#include "platform/d3d9/d3d9_gl.h"
-#include "platform/d3d9/d3d9_sub_buffer.h"
-#include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/d3d9/internal/d3d9_backends.h"
+#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/internal/d3d9_sub_buffer.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
 namespace d3d9 {
@@ -90,8 +90,9 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
 
     GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height,
                                      params->EnableAutoDepthStencil != FALSE);
-    if (!Host().headless) SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
-    if (!created->CreateBackBuffer(!Host().headless && CanCopySubBuffer())) {
+    const Presentation& presenting = Backends().presentation;
+    if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
+    if (!created->CreateBackBuffer(presenting.shown && CanCopySubBuffer())) {
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
@@ -191,7 +192,7 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    direct_ = (Host().headless || showsPart_) && w == width_ && h == height_ && (!depth_ || depthBits >= 16);
+    direct_ = (!Backends().presentation.shown || showsPart_) && w == width_ && h == height_ && (!depth_ || depthBits >= 16);
     if (!direct_ && !MakeFramebuffers()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;

@@ -3,10 +3,10 @@
 // or without), and showing what was drawn in the window at the 60 Hz pace.
 #include <algorithm>
 
-#include "platform/d3d9/d3d9_gl.h"
-#include "platform/d3d9/d3d9_sub_buffer.h"
-#include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/internal/d3d9_sub_buffer.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/sdl_window.h"
 
 namespace d3d9 {
 
@@ -22,7 +22,7 @@ bool GlDevice::MustDraw()
 void GlDevice::SkipFrame()
 {
     // The window keeps showing the last drawn frame; only the pace goes on.
-    if (!lost_ && Host().paced) pacer_.Wait();
+    if (!lost_ && Backends().presentation.paced) pacer_.Wait();
 }
 
 void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
@@ -65,9 +65,9 @@ void GlDevice::ShowFrame()
     hasFrame_ = true;
     spoiledSeen_ = WindowSpoiledCount();
     // Nobody sees a headless frame; it stays in the back buffer for reading.
-    if (!Host().headless) Present(drawn_, inPart);
+    if (Backends().presentation.shown) Present(drawn_, inPart);
     LimitFramesInFlight();
-    if (Host().paced) pacer_.Wait();
+    if (Backends().presentation.paced) pacer_.Wait();
 }
 
 void GlDevice::Present(const PixelRect& drawn, bool inPart)

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 

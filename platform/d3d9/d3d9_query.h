@@ -19,7 +19,7 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 const std::uint8_t* VertexBufferBytes(IDirect3DVertexBuffer9* buffer, UINT* length);
 
 // Presents since start-up, of every device: frames drawn, and frames skipped because they
-// recorded exactly what the last drawn frame did (Host().frameSkip), frames passed at rest
+// recorded exactly what the last drawn frame did (HostOptions::frameSkip), frames passed at rest
 // included (d3d9_rest.h).
 long long FramesDrawn();
 long long FramesSkipped();

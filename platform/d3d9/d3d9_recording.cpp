@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/d3d9/d3d9_backends.h"
-#include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_backends.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 

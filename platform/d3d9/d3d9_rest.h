@@ -13,7 +13,7 @@
 // frame keeps the rhythm. Unpaced runs do not sleep: all `frames` pass at once unless
 // something waits. Nothing passes when a frame was drawn since the last call (only a
 // frame that repeated the last drawn one shows the picture has settled), with the rest
-// switched off (Host().tickless), or with frame skipping off (every frame is drawn).
+// switched off (HostOptions::tickless), or with frame skipping off (every frame is drawn).
 int RestFrames(int frames);
 
 // The millisecond timer (timeGetTime) as it would have read when frame `index` (from 0)

@@ -5,13 +5,12 @@
 // Whatever is not a regular file, or asks for an outsized bitmap, fails as a missing file
 // does (see bitmap_file.h).
 #include <SDL.h>
-#include <malloc.h>
 
 #include <vector>
 
-#include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3dx9.h"
-#include "platform/win/bitmap_file.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/win/internal/bitmap_file.h"
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
                                      UINT /*MipLevels*/, DWORD /*Usage*/, D3DFORMAT /*Format*/,
@@ -22,13 +21,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
     if (!ppTexture) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     if (!pDevice || !pSrcFile) return D3DERR_INVALIDCALL;
-    // A bitmap passes through buffers of its whole size (file pixels, converted pixels,
-    // keyed pixels), all freed once GL has its copy. Left to itself, glibc's malloc raises
-    // its mmap threshold to the first such buffer freed and from then on keeps buffers of
-    // that size on the heap, which it never gives back: megabytes for the game's lifetime.
-    // A fixed threshold returns each to the system when freed.
-    static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
-    (void)fixedThreshold;
+    // Each bitmap's buffers go back to the system when freed: the process's fixed mmap
+    // threshold sees to that (platform/win/process_settings.cpp).
 
     SDL_Surface* loaded = LoadBitmapFile(pSrcFile);
     if (!loaded) return D3DERR_INVALIDCALL;

@@ -1,9 +1,14 @@
 // The DirectInput 8 subset the game calls, declared by us and backed by SDL's keyboard
-// and mouse state. Key codes are DirectInput scan codes (positional: the binding follows
+// and mouse events. Key codes are DirectInput scan codes (positional: the binding follows
 // the key's place, not the layout). Acquire fails while the main window lacks input
 // focus (foreground cooperative level), so every key and button reads as up then.
 // A press is latched until a frame has read it (dinput_frame.h); scripted runs feed the
-// state through dinput_script.h.
+// state through dinput_script.h instead of SDL's events (the host's choice, host.h).
+// Implements the system keyboard and mouse, polled. Leaves out buffered data, event
+// notification, effects, device enumeration and every other device; the mouse axes (lX,
+// lY, lZ) always read 0. Main thread only. Every object is reference counted: the creating
+// call hands out one reference, Release frees it at zero, and a device holds a reference
+// to the DirectInput object that made it.
 #pragma once
 
 #include "platform/win/win_types.h"
@@ -150,12 +155,24 @@ extern const GUID IID_IDirectInput8A;
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;
 
+// QueryInterface answers no interface (E_NOINTERFACE): the game holds the device as made.
 struct IDirectInputDevice8A : IUnknown {
+    // Only the device's own predefined format; DIERR_INVALIDPARAM for the other one.
     virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
+    // Exactly one of DISCL_EXCLUSIVE / DISCL_NONEXCLUSIVE and one of DISCL_FOREGROUND /
+    // DISCL_BACKGROUND, else DIERR_INVALIDPARAM. The window is not checked: the focus that
+    // counts is the main window's. Until called, the device reads in the background.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    // DIERR_INVALIDPARAM before SetDataFormat; DIERR_OTHERAPPHASPRIO while a foreground
+    // device's window lacks the focus (its latched presses are dropped then); S_FALSE when
+    // acquired already.
     virtual HRESULT Acquire() = 0;
+    // S_FALSE when not acquired.
     virtual HRESULT Unacquire() = 0;
-    // size must be 256 for the keyboard and sizeof(DIMOUSESTATE) (16) for the mouse.
+    // The state at the moment of the call, latched presses included. size must be 256 for
+    // the keyboard and sizeof(DIMOUSESTATE) (16) for the mouse (else DIERR_INVALIDPARAM);
+    // E_POINTER for null data; DIERR_NOTACQUIRED before Acquire; DIERR_INPUTLOST, and the
+    // device is no longer acquired, once a foreground device's window lost the focus.
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
 
 protected:
@@ -163,7 +180,10 @@ protected:
 };
 using LPDIRECTINPUTDEVICE8A = IDirectInputDevice8A*;
 
+// QueryInterface answers IID_IDirectInput8A only.
 struct IDirectInput8A : IUnknown {
+    // GUID_SysKeyboard or GUID_SysMouse, else DIERR_DEVICENOTREG; E_POINTER for a null
+    // device, DIERR_INVALIDPARAM for an outer object. *device is null on failure.
     virtual HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, IUnknown* outer) = 0;
 
 protected:
@@ -171,4 +191,7 @@ protected:
 };
 using LPDIRECTINPUT8A = IDirectInput8A*;
 
+// IID_IDirectInput8A of DIRECTINPUT_VERSION only: DIERR_INVALIDPARAM for another version or
+// an outer object, E_NOINTERFACE for another interface, E_POINTER for a null out (*out is
+// null on failure). The instance is not looked at.
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, void** out, IUnknown* outer);

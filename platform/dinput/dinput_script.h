@@ -1,6 +1,6 @@
-// The scripted input source: while Host().scripted is set (platform/win/host.h) the
-// keyboard and mouse state come from these calls instead of SDL's events. The script
-// runner calls them at the start of frames. Main thread only.
+// The scripted input source: in a scripted run (HostOptions::scripted, platform/win/host.h)
+// the keyboard and mouse state come from these calls instead of SDL's events. The script
+// runner calls them at the start of frames. Nothing here fails. Main thread only.
 #pragma once
 
 // Holds (true) or releases (false) the key with DirectInput code dik (0-255); the state
@@ -15,4 +15,4 @@ void ScriptSetButton(int button, bool down);
 void ResetScriptInput();
 
 // The focus rule still applies to scripted input: while MainWindowHasFocus()
-// (platform/win/focus.h) is false, Acquire fails and everything reads as up.
+// (platform/win/internal/focus.h) is false, Acquire fails and everything reads as up.

@@ -6,8 +6,9 @@
 
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/dinput_test_hooks.h"
-#include "platform/dinput/input_source.h"
-#include "platform/win/focus.h"
+#include "platform/dinput/internal/input_source.h"
+#include "platform/win/internal/com_object.h"
+#include "platform/win/internal/focus.h"
 
 // Only identity matters (nothing outside this program sees them), so the values are our own.
 const GUID IID_IDirectInput8A = {
@@ -39,25 +40,12 @@ bool ShouldFail(DInputCall call)
 
 enum class DeviceKind { Keyboard, Mouse };
 
-class Device final : public IDirectInputDevice8A {
+class Device final : public ComObject<IDirectInputDevice8A> {
 public:
     Device(DeviceKind kind, IDirectInput8A* parent) : kind_(kind), parent_(parent)
     {
         parent_->AddRef();  // the device keeps the object that made it alive
         ++liveObjects;
-    }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object) *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
@@ -125,7 +113,7 @@ public:
     }
 
 private:
-    ~Device()
+    ~Device() override
     {
         parent_->Release();
         --liveObjects;
@@ -142,7 +130,6 @@ private:
 
     DeviceKind kind_;
     IDirectInput8A* parent_;
-    ULONG refs_ = 1;
     bool formatSet_ = false;
     bool foreground_ = false;  // the default level is background, non-exclusive
     bool acquired_ = false;
@@ -150,7 +137,7 @@ private:
 
 // --- the DirectInput object
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public ComObject<IDirectInput8A> {
 public:
     DirectInput() { ++liveObjects; }
 
@@ -164,13 +151,6 @@ public:
         }
         *object = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, IUnknown* outer) override
@@ -190,9 +170,7 @@ public:
     }
 
 private:
-    ~DirectInput() { --liveObjects; }
-
-    ULONG refs_ = 1;
+    ~DirectInput() override { --liveObjects; }
 };
 
 }  // namespace

@@ -1,15 +1,17 @@
-// The latches of keyboard and mouse, their SDL event watch, the script seam and the
-// frame boundary (dinput_script.h, dinput_frame.h).
-#include "platform/dinput/input_source.h"
+// The latches of keyboard and mouse, the SDL event watch that hands each key and button
+// event to the chosen feed, the desktop's feed, and the frame boundary (dinput_frame.h).
+// The script's feed and seam are in input_script.cpp.
+#include "platform/dinput/internal/input_source.h"
 
 #include <SDL.h>
 
+#include <iterator>
+
 #include "platform/dinput/dinput_frame.h"
-#include "platform/dinput/dinput_script.h"
-#include "platform/dinput/scancode_map.h"
-#include "platform/win/focus.h"
-#include "platform/win/host.h"
-#include "platform/win/message_queue.h"
+#include "platform/dinput/internal/scancode_map.h"
+#include "platform/win/internal/focus.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/message_queue.h"
 
 PressLatch& KeyboardLatch()
 {
@@ -25,6 +27,31 @@ PressLatch& MouseLatch()
 
 namespace {
 
+void Deliver(PressLatch& latch, int code, bool down)
+{
+    if (down)
+        latch.Press(code);
+    else
+        latch.Release(code);
+}
+
+void DesktopKey(int dik, bool down)
+{
+    Deliver(KeyboardLatch(), dik, down);
+}
+
+void DesktopButton(int button, bool down)
+{
+    Deliver(MouseLatch(), button, down);
+}
+
+const InputFeedForm& ChosenFeed()
+{
+    static constexpr const InputFeedForm* kFeeds[] = {&kDesktopFeed, &kScriptFeed};  // in InputFeed's order
+    static_assert(std::size(kFeeds) == static_cast<std::size_t>(InputFeed::Count));
+    return *kFeeds[static_cast<int>(Backends().input)];
+}
+
 // Called as each event enters the queue, so a press is seen even when whoever pumps
 // drops it or it is released before the next frame. Other threads may push their own
 // events (the music notification); those are passed by without touching anything.
@@ -33,24 +60,15 @@ int WatchEvent(void*, SDL_Event* event)
     switch (event->type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (Host().scripted || event->key.repeat) break;
-            int dik = DikFromScancode(event->key.keysym.scancode);
-            if (dik == 0) break;
-            if (event->type == SDL_KEYDOWN)
-                KeyboardLatch().Press(dik);
-            else
-                KeyboardLatch().Release(dik);
+            if (event->key.repeat) break;
+            const int dik = DikFromScancode(event->key.keysym.scancode);
+            if (dik != 0) ChosenFeed().key(dik, event->type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (Host().scripted) break;
-            int button = MouseButtonIndex(event->button.button);
-            if (button < 0) break;
-            if (event->type == SDL_MOUSEBUTTONDOWN)
-                MouseLatch().Press(button);
-            else
-                MouseLatch().Release(button);
+            const int button = MouseButtonIndex(event->button.button);
+            if (button >= 0) ChosenFeed().button(button, event->type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         default:
@@ -67,6 +85,8 @@ bool InputWaiting()
 
 }  // namespace
 
+const InputFeedForm kDesktopFeed{DesktopKey, DesktopButton};
+
 void WatchSdlInput()
 {
     SetInputWaitingProbe(InputWaiting);
@@ -80,26 +100,4 @@ void DInputEndFrame(std::span<const int> untestedKeys)
 {
     KeyboardLatch().EndFrame(untestedKeys);
     MouseLatch().EndFrame();
-}
-
-void ScriptSetKey(int dik, bool down)
-{
-    if (down)
-        KeyboardLatch().Press(dik);
-    else
-        KeyboardLatch().Release(dik);
-}
-
-void ScriptSetButton(int button, bool down)
-{
-    if (down)
-        MouseLatch().Press(button);
-    else
-        MouseLatch().Release(button);
-}
-
-void ResetScriptInput()
-{
-    KeyboardLatch().Reset();
-    MouseLatch().Reset();
 }

@@ -1,5 +1,5 @@
 // Held state and latched presses of one kind of input; see press_latch.h.
-#include "platform/dinput/press_latch.h"
+#include "platform/dinput/internal/press_latch.h"
 
 PressLatch::PressLatch(int codes) : codes_(codes < 0 ? 0 : (codes > kMaxCodes ? kMaxCodes : codes)) {}
 

@@ -1,6 +1,6 @@
 // The one table from SDL scancodes (USB usage positions) to DirectInput scan codes, and
 // the mouse button order of DIMOUSESTATE.
-#include "platform/dinput/scancode_map.h"
+#include "platform/dinput/internal/scancode_map.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // COM's entry points for the one class we serve: the per-thread initialisation count and
 // CoCreateInstance of the filter graph.
 #include "platform/dshow/dshow.h"
-#include "platform/dshow/filter_graph.h"
-#include "platform/win/host.h"
+#include "platform/dshow/internal/filter_graph.h"
+#include "platform/dshow/internal/mixer_device.h"
 
 namespace {
 thread_local int comInitCount = 0;
@@ -27,7 +27,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     if (comInitCount == 0) return CO_E_NOTINITIALIZED;
     if (outer) return CLASS_E_NOAGGREGATION;
     // A run without audio has no filter graph class at all, as a machine without DirectShow.
-    if (!(clsid == CLSID_FilterGraph) || !(context & CLSCTX_INPROC_SERVER) || !Host().audio)
+    if (!(clsid == CLSID_FilterGraph) || !(context & CLSCTX_INPROC_SERVER) || !ChosenAudioOutput().graphs)
         return REGDB_E_CLASSNOTREG;
     return CreateFilterGraph(riid, out);
 }

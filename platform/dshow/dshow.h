@@ -100,7 +100,7 @@ protected:
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 // Only CLSID_FilterGraph in process, after CoInitialize on this thread (else
-// CO_E_NOTINITIALIZED). REGDB_E_CLASSNOTREG when the run has no audio (Host().audio false),
+// CO_E_NOTINITIALIZED). REGDB_E_CLASSNOTREG when the run has no audio (HostOptions::audio false),
 // E_FAIL when no audio device opens: the game then runs silent. One graph object answers
 // IID_IUnknown, IID_IGraphBuilder, IID_IMediaControl, IID_IMediaEventEx, IID_IMediaSeeking
 // and IID_IBasicAudio with one shared reference count.

@@ -3,12 +3,11 @@
 // run/pause/stop, absolute seeking in media time, the end-of-track event with its window
 // notification, and the volume. Leaves out filters, pins, clocks, stop positions, rates and
 // every event but EC_COMPLETE.
-#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/internal/filter_graph.h"
 
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,7 +15,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/dshow/mixer_device.h"
+#include "platform/dshow/internal/mixer_device.h"
+#include "platform/win/internal/com_object.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_api.h"
 
@@ -53,11 +53,8 @@ struct Notification {
 
 enum class GraphState { Stopped, Paused, Running };
 
-class FilterGraph final : public IGraphBuilder,
-                          public IMediaControl,
-                          public IMediaEventEx,
-                          public IMediaSeeking,
-                          public IBasicAudio {
+class FilterGraph final
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IBasicAudio> {
 public:
     bool OpenDevice()
     {
@@ -65,7 +62,7 @@ public:
         return holdsMixer_;
     }
 
-    ~FilterGraph()
+    ~FilterGraph() override
     {
         TakeOutOfMixer();
         if (music_) Mix_FreeMusic(music_);
@@ -101,13 +98,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     // --- IGraphBuilder
@@ -328,7 +318,6 @@ private:
         return startSeconds_;
     }
 
-    std::atomic<ULONG> references_{1};
     bool holdsMixer_ = false;
     Mix_Music* music_ = nullptr;
     GraphState state_ = GraphState::Stopped;

@@ -1,6 +1,6 @@
 // SDL audio and SDL_mixer setup for the filter graphs, with the hold count that keeps the
 // device open while any graph exists.
-#include "platform/dshow/mixer_device.h"
+#include "platform/dshow/internal/mixer_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
+
+#include "platform/win/internal/host_backends.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ void QuietAlsa()
     static bool done = false;
     if (done) return;
     done = true;
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);  // the player's, else the chosen one
     if (driver && *driver && std::strstr(driver, "alsa") == nullptr) return;
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) return;
@@ -76,7 +79,31 @@ void QuietAlsa()
         set(SilentAlsaError);
 }
 
+// The driver the chosen output asks for; a normal hint, so the player's SDL_AUDIODRIVER
+// wins over it.
+void AskForChosenDriver()
+{
+    const char* driver = ChosenAudioOutput().sdlDriver;
+    if (driver)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    else
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
 }  // namespace
+
+const AudioOutputForm& ChosenAudioOutput()
+{
+    // Music still plays in a headless run, into SDL's null device, so it behaves like a
+    // real one.
+    static constexpr AudioOutputForm kForms[] = {
+        {true, nullptr},   // AudioOutput::Device
+        {true, "dummy"},   // AudioOutput::NullDevice
+        {false, nullptr},  // AudioOutput::Silent
+    };
+    static_assert(std::size(kForms) == static_cast<std::size_t>(AudioOutput::Count));
+    return kForms[static_cast<int>(Backends().audio)];
+}
 
 bool AcquireMixer(void (*onTrackFinished)())
 {
@@ -85,6 +112,7 @@ bool AcquireMixer(void (*onTrackFinished)())
         return true;
     }
     Teardown().Finish();
+    AskForChosenDriver();
     QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // MP3 support is loaded now rather than at the first load; a mixer without it still

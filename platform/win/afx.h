@@ -1,6 +1,9 @@
 // The MFC subset the game is written against: message maps, CWnd, CDialog with its modal
 // run, CWinApp, AfxMessageBox and CFileDialog. Texts passed in are Windows-1252 and are
-// converted to UTF-8 where they leave the program. Main thread only, like MFC.
+// converted to UTF-8 where they leave the program. Main thread only, like MFC. Leaves out
+// documents and views, controls and dialog data exchange, every dialog but the main one,
+// threads, the registry and help files. Message box and file dialog run on the back end
+// the host chose (host.h): the desktop's, a headless run's or a script's.
 #pragma once
 
 #include <string>
@@ -110,19 +113,26 @@ public:
     ~CWnd() override;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
-    // Binds this object to a window handle, so messages for it reach this object.
+    // Binds this object to a window handle, so messages for it reach this object; FALSE
+    // for null, when this object has a window already, or when another object has this one.
+    // The handle stays the caller's: the object never destroys it.
     BOOL Attach(HWND window);
+    // Lets go of the handle (null when there was none) and returns it.
     HWND Detach();
 
-    // Caption texts are Windows-1252; the window shows them as UTF-8.
+    // Caption texts are Windows-1252; the window shows them as UTF-8. The text is kept
+    // (GetWindowText) even while the object has no live window to show it on.
     void SetWindowText(const char* text);
     void GetWindowText(CString& text) const;
     // The client area keeps the size the game's click ranges were made for: a requested
     // outer size changes nothing (the window manager's frame comes on top of the client).
     // Position and z-order are not changed either. TRUE.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // ::ScreenToClient on this object's window (windows_api.h).
     void ScreenToClient(POINT* point) const;
+    // {0, 0, width, height} of the client area in the game's pixels; all 0 without a window.
     void GetClientRect(RECT* rect) const;
+    // TRUE while the window is minimised; FALSE without a live window.
     BOOL IsIconic() const;
     // WM_SETICON: big (TRUE) or small icon; returns the one it replaces.
     HICON SetIcon(HICON icon, BOOL bigIcon);

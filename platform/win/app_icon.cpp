@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/bitmap_file.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/bitmap_file.h"
+#include "platform/win/internal/sdl_window.h"
+#include "platform/win/internal/window_icon.h"
 #include "platform/win/windows_api.h"
 
 struct HICON__ {
@@ -82,6 +83,6 @@ BOOL DestroyIcon(HICON icon)
 
 void ShowIconOnWindow(HWND window, HICON icon)
 {
-    SDL_Window* sdlWindow = SdlWindowIfLive(window);
+    SDL_Window* sdlWindow = SdlWindowOf(window);
     if (sdlWindow && icon) SDL_SetWindowIcon(sdlWindow, icon->image);
 }

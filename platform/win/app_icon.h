@@ -7,6 +7,3 @@
 // Null, with the reason on standard error, when the file cannot be read. Like a loaded
 // icon resource it needs no DestroyIcon: what is left is freed at exit.
 HICON LoadAppIcon(const char* bmpPath);
-
-// Inside the window layer: shows the icon on the window (WM_SETICON's default handling).
-void ShowIconOnWindow(HWND window, HICON icon);

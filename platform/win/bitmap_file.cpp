@@ -1,7 +1,7 @@
 // Bitmap files opened with O_NONBLOCK and kept only when fstat says regular file; the size
 // fields of the header are checked on the open descriptor before SDL decodes it, so what
 // was checked is what is read.
-#include "platform/win/bitmap_file.h"
+#include "platform/win/internal/bitmap_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // posix_spawn with a pipe on the child's standard output, polled with a short time-out so
 // the caller's idle work (the message pump) goes on while the child runs.
-#include "platform/win/child_process.h"
+#include "platform/win/internal/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

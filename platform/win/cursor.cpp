@@ -1,32 +1,25 @@
-// Where the pointer is: the desktop's pointer against the window's client origin, in the
-// game's client pixels however much the window is enlarged on screen, or the script's
-// position in client pixels (with the client origin as the screen origin).
+// GetCursorPos and ScreenToClient through the chosen pointer form, and the desktop's own:
+// the desktop's pointer against the window's client origin, in the game's client pixels
+// however much the window is enlarged on screen. The script's form is in win_script.cpp.
 #include <SDL.h>
 
-#include "platform/win/host.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/script_state.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/windows_api.h"
 
-BOOL GetCursorPos(POINT* point)
+namespace {
+
+BOOL DesktopCursorPos(POINT* point)
 {
-    if (!point) return FALSE;
-    if (Host().scripted) {
-        *point = ScriptedCursor();
-        return TRUE;
-    }
     int x = 0, y = 0;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&x, &y);
     *point = POINT{x, y};
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, POINT* point)
+BOOL DesktopScreenToClient(HWND window, POINT* point)
 {
-    if (!point) return FALSE;
-    if (Host().scripted) return TRUE;
-    SDL_Window* sdlWindow = SdlWindowIfLive(window);
+    SDL_Window* sdlWindow = SdlWindowOf(window);
     if (!sdlWindow) return FALSE;
     int left = 0, top = 0;
     SDL_GetWindowPosition(sdlWindow, &left, &top);
@@ -38,4 +31,18 @@ BOOL ScreenToClient(HWND window, POINT* point)
     point->x = client(point->x - left);
     point->y = client(point->y - top);
     return TRUE;
+}
+
+}  // namespace
+
+const PointerForm kDesktopPointer{DesktopCursorPos, DesktopScreenToClient};
+
+BOOL GetCursorPos(POINT* point)
+{
+    return point ? Backends().pointer->cursorPos(point) : FALSE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    return point ? Backends().pointer->screenToClient(window, point) : FALSE;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/win/display_scale.h"
+#include "platform/win/internal/display_scale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/display_scale.h"
+#include "platform/win/internal/display_scale.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// CFileDialog: a scripted answer, or the desktop's own dialog program (zenity, else
-// kdialog) run as a child process while this thread's window messages keep flowing.
+// CFileDialog through the chosen file dialog form, and the desktop's form: its own dialog
+// program (zenity, else kdialog) run as a child process while this thread's window
+// messages keep flowing. The headless and scripted forms are in headless_twins.cpp and
+// win_script.cpp.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +10,9 @@
 #include <string>
 
 #include "platform/win/afx.h"
-#include "platform/win/child_process.h"
-#include "platform/win/file_dialog_args.h"
-#include "platform/win/host.h"
-#include "platform/win/script_state.h"
+#include "platform/win/internal/child_process.h"
+#include "platform/win/internal/file_dialog_args.h"
+#include "platform/win/internal/host_backends.h"
 #include "platform/win/text_encoding.h"
 
 namespace {
@@ -69,6 +70,8 @@ std::optional<std::string> AskDesktop(const FileDialogRequest& request)
 
 }  // namespace
 
+const FileDialogForm kDesktopFileDialog{AskDesktop};
+
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd*)
     : open_(openFileDialog != FALSE),
@@ -84,18 +87,13 @@ CFileDialog::~CFileDialog() = default;
 INT_PTR CFileDialog::DoModal()
 {
     path_ = CString();
-    std::optional<std::string> chosen;
-    if (Host().scripted) {
-        if (!TakeScriptedFileAnswer(&chosen)) chosen.reset();
-    } else if (!Host().headless) {
-        FileDialogRequest request;
-        request.open = open_;
-        request.titleUtf8 = Cp1252ToUtf8(open_ ? kOpenTitle : kSaveTitle);
-        request.initialName = fileName_.str();
-        request.startDirectory = CurrentDirectory();
-        request.filters = ParseFileFilter(filter_.str());
-        chosen = AskDesktop(request);
-    }
+    FileDialogRequest request;
+    request.open = open_;
+    request.titleUtf8 = Cp1252ToUtf8(open_ ? kOpenTitle : kSaveTitle);
+    request.initialName = fileName_.str();
+    request.startDirectory = CurrentDirectory();
+    request.filters = ParseFileFilter(filter_.str());
+    const std::optional<std::string> chosen = Backends().fileDialog->ask(request);
     if (!chosen || chosen->empty()) return IDCANCEL;
     // The default extension completes a name the player typed. A file picked in the open
     // dialog is taken as it is: "spiel" that exists must not become "spiel.txt".

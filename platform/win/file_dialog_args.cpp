@@ -1,5 +1,5 @@
 // MFC filter strings and the command lines of the desktop's file dialogs.
-#include "platform/win/file_dialog_args.h"
+#include "platform/win/internal/file_dialog_args.h"
 
 #include "platform/win/text_encoding.h"
 

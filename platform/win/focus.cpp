@@ -1,15 +1,24 @@
-// Input focus of the main window: the desktop's (SDL's keyboard focus) or the script's.
-#include "platform/win/focus.h"
+// MainWindowHasFocus through the chosen focus form, and the desktop's own: SDL's keyboard
+// focus. The headless and scripted forms are in headless_twins.cpp and win_script.cpp.
+#include "platform/win/internal/focus.h"
 
-#include "platform/win/host.h"
-#include "platform/win/script_state.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
+
+namespace {
+
+bool DesktopHasFocus()
+{
+    SDL_Window* window = SdlWindowOf(MainWindow());
+    return window && SDL_GetKeyboardFocus() == window;
+}
+
+}  // namespace
+
+const FocusForm kDesktopFocus{DesktopHasFocus, true};
 
 bool MainWindowHasFocus()
 {
-    if (Host().scripted) return ScriptedFocus();
-    if (Host().headless) return true;
-    SDL_Window* window = SdlWindowOf(MainWindow());
-    return window && SDL_GetKeyboardFocus() == window;
+    return Backends().focus->hasFocus();
 }

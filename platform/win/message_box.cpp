@@ -1,9 +1,11 @@
-// AfxMessageBox: a box with one OK button and the text in UTF-8, shown by the box program
-// (message_box_child.h) while this thread goes on dispatching its window messages, as a
-// modal box's own loop would: the music loops, the window repaints. Without the program,
-// SDL's box is shown here and holds everything up until it is answered. Every text is
-// recorded for MessageBoxLog(); scripted runs answer at once, and where no box can be
-// shown (headless, no display) the text goes to standard error.
+// AfxMessageBox through the chosen message box form, every text recorded for
+// MessageBoxLog() first; and the desktop's form: a box with one OK button and the text in
+// UTF-8, shown by the box program (message_box_child.h) while this thread goes on
+// dispatching its window messages, as a modal box's own loop would: the music loops, the
+// window repaints. Without the program, SDL's box is shown here and holds everything up
+// until it is answered. Where no box can be shown (no display) the text goes to standard
+// error, as in headless runs (headless_twins.cpp); scripted runs answer at once
+// (win_script.cpp).
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -12,11 +14,11 @@
 #include <string>
 
 #include "platform/win/afx.h"
-#include "platform/win/child_process.h"
-#include "platform/win/host.h"
-#include "platform/win/message_box_child.h"
-#include "platform/win/script_state.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/child_process.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/message_box_child.h"
+#include "platform/win/internal/message_box_log.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 
@@ -67,14 +69,20 @@ bool ShowBox(const std::string& textUtf8, UINT type)
            SDL_ShowSimpleMessageBox(flags, title, textUtf8.c_str(), nullptr) == 0;
 }
 
+void ShowOnDesktop(const std::string& textUtf8, UINT type)
+{
+    if (DesktopNamed() && ShowBox(textUtf8, type)) return;
+    kHeadlessMessageBox.show(textUtf8, type);
+}
+
 }  // namespace
+
+const MessageBoxForm kDesktopMessageBox{ShowOnDesktop};
 
 int AfxMessageBox(const char* text, UINT type, UINT)
 {
     const std::string utf8 = Cp1252ToUtf8(text ? text : "");
     RecordMessageBox(utf8);
-    if (Host().scripted) return IDOK;
-    if (!Host().headless && DesktopNamed() && ShowBox(utf8, type)) return IDOK;
-    std::fprintf(stderr, "%s\n", utf8.c_str());
+    Backends().messageBox->show(utf8, type);
     return IDOK;
 }

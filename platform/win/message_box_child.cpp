@@ -1,5 +1,5 @@
 // The box program's argument vector and its place beside the executable.
-#include "platform/win/message_box_child.h"
+#include "platform/win/internal/message_box_child.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

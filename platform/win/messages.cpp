@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/win/afx.h"
-#include "platform/win/host.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_api.h"
 
@@ -135,12 +135,12 @@ void Translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             MarkWindowSpoiled();
             break;
-        // In scripted runs the script owns the focus; the desktop's focus changes are not news.
+        // Where a script owns the focus, the desktop's focus changes are not news.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!Host().scripted) Enqueue(main, WM_SETFOCUS, 0, 0);
+            if (Backends().focus->followsDesktop) Enqueue(main, WM_SETFOCUS, 0, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (!Host().scripted) Enqueue(main, WM_KILLFOCUS, 0, 0);
+            if (Backends().focus->followsDesktop) Enqueue(main, WM_KILLFOCUS, 0, 0);
             break;
         default:
             break;
@@ -183,11 +183,6 @@ void Stamp(MSG* msg)
 }  // namespace
 
 // ---- window objects
-
-SDL_Window* SdlWindowIfLive(HWND window)
-{
-    return window && window == MainWindow() ? SdlWindowOf(window) : nullptr;
-}
 
 void RegisterWindowObject(HWND window, CWnd* object)
 {

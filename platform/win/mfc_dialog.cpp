@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/win/afx.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 
@@ -85,7 +86,7 @@ void CDialog::EndDialog(int result)
     ended_ = true;
     // As in Windows, the dialog leaves the screen at once, though its handlers still run
     // to their end; a hidden window is not painted, so no paint can start anything anew.
-    if (SDL_Window* window = SdlWindowIfLive(m_hWnd)) SDL_HideWindow(window);
+    if (SDL_Window* window = SdlWindowOf(m_hWnd)) SDL_HideWindow(window);
     ValidateRect(m_hWnd, nullptr);
 }
 

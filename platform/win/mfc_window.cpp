@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/win/afx.h"
-#include "platform/win/app_icon.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/sdl_window.h"
+#include "platform/win/internal/window_icon.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
 
@@ -96,7 +97,7 @@ HWND CWnd::Detach()
 void CWnd::SetWindowText(const char* text)
 {
     caption_ = text ? text : "";
-    SDL_Window* window = SdlWindowIfLive(m_hWnd);
+    SDL_Window* window = SdlWindowOf(m_hWnd);
     if (!window) return;
     // The frame loop sets the caption every frame; the desktop hears only of changes.
     std::string shown = Cp1252ToUtf8(caption_);
@@ -130,7 +131,7 @@ void CWnd::GetClientRect(RECT* rect) const
 
 BOOL CWnd::IsIconic() const
 {
-    SDL_Window* window = SdlWindowIfLive(m_hWnd);
+    SDL_Window* window = SdlWindowOf(m_hWnd);
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
 }
 

@@ -5,5 +5,6 @@
 
 #include "platform/win/win_types.h"
 
-// source null puts the steady clock back.
+// From now on timeGetTime() returns what source returns; null puts the steady clock back.
+// The source is called on the thread that asks for the time (the main thread, for the game).
 void SetTimeSource(DWORD (*source)());

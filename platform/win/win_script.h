@@ -1,6 +1,8 @@
-// Seams through which a scripted run (Host().scripted, set before start-up) stands in for
-// the player at the desktop: cursor, window focus, file dialog answers, and the record of
-// every message box. Main thread only.
+// Seams through which a scripted run (HostOptions::scripted, host.h) stands in for the
+// player at the desktop: cursor, window focus, file dialog answers, and the record of every
+// message box. The state is set whatever the run; only the scripted back ends answer from
+// it (win_script.cpp). The keyboard and mouse buttons have their own seam (dinput_script.h).
+// Nothing here fails. Main thread only.
 #pragma once
 
 #include <optional>
@@ -21,10 +23,11 @@ void ScriptSetFocus(bool focused);
 // A dialog that finds the queue empty is cancelled.
 void ScriptQueueFileAnswer(std::optional<std::string> path);
 
-// Posts WM_CLOSE to the main window, as its close box does.
+// Posts WM_CLOSE to the main window, as its close box does; nothing without one.
 void ScriptCloseWindow();
 
-// Every message box text shown so far, real or scripted, in UTF-8 and in order.
+// Every message box text shown so far, real or scripted, in UTF-8 and in order. The
+// reference stays valid; the contents change with the next box or reset.
 const std::vector<std::string>& MessageBoxLog();
 
 // Back to the start state: cursor (0, 0), focused, no queued answers, empty log.

@@ -1,15 +1,17 @@
 // The main window: SDL video, a window that is not resizable with the requested client
-// size, and its OpenGL context. Headless runs use SDL's offscreen driver with EGL, which
-// needs no display at all; where that gives no OpenGL context, a hidden window on the
-// desktop's driver (e.g. under Xvfb) is tried instead. Any other run needs a display:
-// the drivers that show nothing (offscreen, dummy) are refused, whether the player named
-// one or SDL fell back to it, so the game never runs where nobody can see it.
+// size, and its OpenGL context, in its two forms. On the desktop it needs a display: the
+// drivers that show nothing (offscreen, dummy) are refused, whether the player named one or
+// SDL fell back to it, so the game never runs where nobody can see it. Hidden (headless
+// runs) it uses SDL's offscreen driver with EGL, which needs no display at all; where that
+// gives no OpenGL context, a hidden window on the desktop's driver (e.g. under Xvfb) is
+// tried instead. Every lookup by handle goes through LiveWindow: a handle that is not the
+// live main window is never looked into.
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win/display_scale.h"
-#include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/display_scale.h"
+#include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
 struct HWND__ {
@@ -23,6 +25,13 @@ namespace {
 HWND mainWindow = nullptr;
 void (*windowGoneHook)(HWND) = nullptr;
 
+// The window behind a handle, only while it is the live main window: a handle that is gone
+// or was never made here (there is only ever the one) has none.
+HWND__* LiveWindow(HWND window)
+{
+    return window && window == mainWindow ? window : nullptr;
+}
+
 bool StartVideo(const char* driver)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -33,10 +42,6 @@ bool StartVideo(const char* driver)
         if (offscreen == (driver != nullptr)) return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    // Mesa's software renderer starts a drawing thread per core. The game's small frames
-    // gain nothing from more than two, and sixteen cost a third more CPU per drawn frame
-    // than two; the user's own setting wins.
-    setenv("LP_NUM_THREADS", "2", 0);
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     else
@@ -114,44 +119,59 @@ void CloseWindow(HWND__* window)
     delete window;
 }
 
+// ---- the two forms
+
+HWND OpenDesktopWindow(const char* caption, int clientWidth, int clientHeight)
+{
+    if (!StartVisibleVideo()) return nullptr;
+    // On a high-resolution screen the window is a whole multiple of the client area;
+    // headless runs have nobody to enlarge it for, so their frames stay as they are.
+    const ScaleChoice scale = ChooseWindowScale(ReadScaleReports(), clientWidth, clientHeight);
+    if (!scale.warning.empty()) std::fprintf(stderr, "%s\n", scale.warning.c_str());
+    HWND__* window = OpenWindow(caption, clientWidth * scale.scale, clientHeight * scale.scale, false);
+    if (window) window->scale = scale.scale;
+    return window;
+}
+
+HWND OpenHiddenWindow(const char* caption, int clientWidth, int clientHeight)
+{
+    HWND__* window = nullptr;
+    if (StartVideo("offscreen")) {
+        window = OpenWindow(caption, clientWidth, clientHeight, true);
+        if (window && !window->context) {
+            CloseWindow(window);
+            window = nullptr;
+        }
+        if (!window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!window && StartVideo(nullptr)) window = OpenWindow(caption, clientWidth, clientHeight, true);
+    return window;
+}
+
 }  // namespace
+
+const WindowForm kDesktopWindow{OpenDesktopWindow};
+const WindowForm kHiddenWindow{OpenHiddenWindow};
+
+// ---- the window layer's calls
 
 HWND CreateMainWindow(const char* captionUtf8, int clientWidth, int clientHeight)
 {
     if (mainWindow) return nullptr;  // there is only one
-    const char* caption = captionUtf8 ? captionUtf8 : "";
-    HWND__* window = nullptr;
-    if (Host().headless) {
-        if (StartVideo("offscreen")) {
-            window = OpenWindow(caption, clientWidth, clientHeight, true);
-            if (window && !window->context) {
-                CloseWindow(window);
-                window = nullptr;
-            }
-            if (!window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-        if (!window && StartVideo(nullptr)) window = OpenWindow(caption, clientWidth, clientHeight, true);
-    } else if (StartVisibleVideo()) {
-        // On a high-resolution screen the window is a whole multiple of the client area;
-        // headless runs have nobody to enlarge it for, so their frames stay as they are.
-        const ScaleChoice scale = ChooseWindowScale(ReadScaleReports(), clientWidth, clientHeight);
-        if (!scale.warning.empty()) std::fprintf(stderr, "%s\n", scale.warning.c_str());
-        window = OpenWindow(caption, clientWidth * scale.scale, clientHeight * scale.scale, false);
-        if (window) window->scale = scale.scale;
-    }
-    mainWindow = window;
-    return window;
+    mainWindow = Backends().window->open(captionUtf8 ? captionUtf8 : "", clientWidth, clientHeight);
+    return mainWindow;
 }
 
 void DestroyMainWindow(HWND window)
 {
-    if (!window) return;
+    HWND__* live = LiveWindow(window);
+    if (!live) return;
     if (windowGoneHook) {
-        if (window->context) SDL_GL_MakeCurrent(window->window, window->context);
-        windowGoneHook(window);
+        if (live->context) SDL_GL_MakeCurrent(live->window, live->context);
+        windowGoneHook(live);
     }
-    if (window == mainWindow) mainWindow = nullptr;
-    CloseWindow(window);
+    mainWindow = nullptr;
+    CloseWindow(live);
 }
 
 HWND MainWindow()
@@ -161,25 +181,29 @@ HWND MainWindow()
 
 void GetClientSize(HWND window, int* width, int* height)
 {
+    const HWND__* live = LiveWindow(window);
     int w = 0, h = 0;
-    if (window) SDL_GetWindowSize(window->window, &w, &h);
-    if (width) *width = window ? w / window->scale : 0;
-    if (height) *height = window ? h / window->scale : 0;
+    if (live) SDL_GetWindowSize(live->window, &w, &h);
+    if (width) *width = live ? w / live->scale : 0;
+    if (height) *height = live ? h / live->scale : 0;
 }
 
 int WindowScaleOf(HWND window)
 {
-    return window ? window->scale : 1;
+    const HWND__* live = LiveWindow(window);
+    return live ? live->scale : 1;
 }
 
 SDL_Window* SdlWindowOf(HWND window)
 {
-    return window ? window->window : nullptr;
+    const HWND__* live = LiveWindow(window);
+    return live ? live->window : nullptr;
 }
 
 SDL_GLContext SdlGlContextOf(HWND window)
 {
-    return window ? window->context : nullptr;
+    const HWND__* live = LiveWindow(window);
+    return live ? live->context : nullptr;
 }
 
 HWND WindowOfSdlId(Uint32 windowId)

@@ -1,6 +1,6 @@
 // The count of events that may have spoiled the main window's contents, bumped by the
 // event translation and read by the OpenGL device before it skips a frame.
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 
 namespace {
 unsigned spoiled = 0;

@@ -28,9 +28,8 @@ private:
 
 TEST(CloseCommandTest, EndsTheModalRunWithResultOne)
 {
-    const HostOptions saved = Host();
-    Host().headless = true;
-    Host().audio = false;
+    const HostOptions saved = ChosenHost();
+    ChooseHost({.headless = true, .audio = false});
     {
         CSudokuGame game;
         ClosingDialog dialog(game);
@@ -38,5 +37,5 @@ TEST(CloseCommandTest, EndsTheModalRunWithResultOne)
         EXPECT_FALSE(game.running);
         game.window = nullptr;
     }
-    Host() = saved;
+    ChooseHost(saved);
 }

@@ -31,8 +31,7 @@ class GlDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Host().headless = true;
-        Host().paced = false;
+        ChooseHost({.headless = true, .paced = false});
         window = CreateMainWindow("gl device test", kW, kH);
         ASSERT_NE(window, nullptr) << "no headless window";
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -268,8 +267,7 @@ TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
 
 TEST(GlDeviceOwnSize, BackBufferOfItsOwnSizeIsDrawnAndRead)
 {
-    Host().headless = true;
-    Host().paced = false;
+    ChooseHost({.headless = true, .paced = false});
     HWND window = CreateMainWindow("gl own size test", kW, kH);
     ASSERT_NE(window, nullptr);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -313,7 +311,7 @@ TEST(GlDeviceOwnSize, BackBufferOfItsOwnSizeIsDrawnAndRead)
 
 TEST(GlDeviceWithoutWindow, CreateDeviceFails)
 {
-    Host().headless = true;
+    ChooseHost({.headless = true});
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS p;

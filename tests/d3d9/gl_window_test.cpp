@@ -15,8 +15,7 @@ namespace {
 
 TEST(GlWindow, PresentedFramesStayReadableAndPaced)
 {
-    Host().headless = false;
-    Host().paced = true;
+    ChooseHost({.headless = false, .paced = true});
     HWND window = CreateMainWindow("gl window test", 160, 120);
     if (!window) GTEST_SKIP() << "no display";
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);

@@ -1,7 +1,7 @@
 // Press latching of one input kind: what reads as down frame by frame, for taps, holds,
 // presses that arrive in the middle of a frame and keys tested only in some frames, and
 // when input waits for the game.
-#include "platform/dinput/press_latch.h"
+#include "platform/dinput/internal/press_latch.h"
 
 #include <gtest/gtest.h>
 

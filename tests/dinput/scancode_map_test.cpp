@@ -1,6 +1,6 @@
 // The scan-code table: every key the game reads sits at its DirectInput code, the keypad
 // keeps codes of its own, and no two keys share a code.
-#include "platform/dinput/scancode_map.h"
+#include "platform/dinput/internal/scancode_map.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -14,8 +14,7 @@ class ScriptedInput : public testing::Test {
 protected:
     void SetUp() override
     {
-        Host() = HostOptions{};
-        Host().scripted = true;
+        ChooseHost({.scripted = true});
         ResetScriptSeams();
         ResetScriptInput();
         DInputClearFailures();
@@ -28,7 +27,7 @@ protected:
         DInputClearFailures();
         ResetScriptInput();
         ResetScriptSeams();
-        Host() = HostOptions{};
+        ChooseHost(HostOptions{});
     }
 
     int liveBefore_ = 0;

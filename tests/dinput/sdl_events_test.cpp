@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         // Headless without a script: no desktop to lose the focus to.
-        Host() = HostOptions{};
-        Host().headless = true;
+        ChooseHost({.headless = true});
         ResetScriptSeams();
         ResetScriptInput();
         ASSERT_TRUE(keyboard.Init(nullptr));
@@ -38,7 +37,7 @@ protected:
     {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ResetScriptInput();
-        Host() = HostOptions{};
+        ChooseHost(HostOptions{});
     }
 
     static void PushKey(SDL_Scancode scancode, bool down, bool repeat = false)
@@ -148,7 +147,7 @@ TEST_F(SdlInput, MouseButtonsInStateOrder)
 
 TEST_F(SdlInput, ScriptedRunIgnoresTheDesktop)
 {
-    Host().scripted = true;
+    ChooseHost({.headless = true, .scripted = true});
     PushKey(SDL_SCANCODE_F, true);
     PushButton(SDL_BUTTON_RIGHT, true);
     EXPECT_FALSE(keyboard.IsKeyDown(DIK_F));

@@ -79,11 +79,11 @@ TEST(Com, NoAudioMeansNoGraph)
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     void* graph = &graph;
 
-    Host().audio = false;
+    ChooseHost({.audio = false});
     DiskAudio audio(FreshDir("noaudio"));
     EXPECT_EQ(CreateGraph(&graph), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(graph, nullptr);
-    Host().audio = true;
+    ChooseHost(HostOptions{});
 
     // A host whose audio driver cannot be opened.
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

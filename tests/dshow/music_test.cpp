@@ -20,8 +20,8 @@ class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHost_ = Host();
-        Host().scripted = true;  // message boxes answer at once and are logged
+        savedHost_ = ChosenHost();
+        ChooseHost({.scripted = true});  // message boxes answer at once and are logged
         ResetScriptSeams();
         dir_ =
             FreshDir(std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,7 +44,7 @@ protected:
         CoUninitialize();
         dialog_.m_hWnd = nullptr;
         ResetScriptSeams();
-        Host() = savedHost_;
+        ChooseHost(savedHost_);
     }
 
     void UseMediaBelow(const std::filesystem::path& exeDir)
@@ -203,7 +203,7 @@ TEST_F(MusicTest, AfterReleaseAQueuedNotificationDoesNothing)
 TEST_F(MusicTest, WithoutAudioMuteChangesNothing)
 {
     WriteTune(dir_, 0.3);
-    Host().audio = false;
+    ChooseHost({.audio = false, .scripted = true});
     Start();
     EXPECT_EQ(game_->graphBuilder, nullptr);
     EXPECT_EQ(game_->mediaControl, nullptr);

@@ -1,7 +1,7 @@
 // Decibels to mixer volume, the conversion at the stand-in's edge.
 #include <gtest/gtest.h>
 
-#include "platform/dshow/mixer_device.h"
+#include "platform/dshow/internal/mixer_device.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         UseRecordingDevice(true);
-        Host().frameSkip = true;
+        ChooseHost({.frameSkip = true});
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
         D3DPRESENT_PARAMETERS p;
@@ -73,7 +73,7 @@ protected:
         if (buffer_) buffer_->Release();
         if (device_) device_->Release();
         if (d3d_) d3d_->Release();
-        Host().frameSkip = true;
+        ChooseHost(HostOptions{});
         UseRecordingDevice(false);
     }
 
@@ -169,10 +169,10 @@ TEST_F(FrameSkipping, TheFirstFrameAndEveryFrameWithTheSwitchOffAreDrawn)
     const Frame empty;
     EXPECT_TRUE(Present(empty)) << "nothing drawn yet: even a frame that draws nothing is drawn";
     EXPECT_FALSE(Present(empty));
-    Host().frameSkip = false;
+    ChooseHost({.frameSkip = false});
     const Frame board{0, FALSE, {kBoard}};
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Present(board)) << "frame " << i;
-    Host().frameSkip = true;
+    ChooseHost({.frameSkip = true});
     EXPECT_FALSE(Present(board));
 }
 

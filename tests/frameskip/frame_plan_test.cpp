@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/d3d9_frame_plan.h"
+#include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"

@@ -18,7 +18,7 @@
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -107,10 +107,8 @@ Played Play(bool frameSkip, bool eglOnX11)
 {
     Played played;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, eglOnX11 ? "1" : "0");
-    Host() = HostOptions();
-    Host().paced = false;  // the pixels are the point, not the pace
-    Host().scripted = true;
-    Host().frameSkip = frameSkip;
+    // The pixels are the point, not the pace.
+    ChooseHost({.paced = false, .scripted = true, .frameSkip = frameSkip});
     const HWND window = CreateMainWindow("Nelox", kMainClientWidth, kMainClientHeight);
     if (!window) return played;
     auto* game = new CSudokuGame;

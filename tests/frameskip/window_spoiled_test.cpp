@@ -11,7 +11,7 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_api.h"
 
@@ -21,10 +21,8 @@ class SpoiledWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Host();
-        Host() = HostOptions();
-        Host().headless = true;
-        Host().paced = false;
+        saved_ = ChosenHost();
+        ChooseHost({.headless = true, .paced = false});
         window_ = CreateMainWindow("spoiled window test", 64, 48);
         ASSERT_NE(window_, nullptr) << "no headless window";
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -42,7 +40,7 @@ protected:
         if (device_) device_->Release();
         if (d3d_) d3d_->Release();
         if (window_) DestroyMainWindow(window_);
-        Host() = saved_;
+        ChooseHost(saved_);
     }
     // Every waiting message, as the frame loop's last step has them.
     static void Pump()

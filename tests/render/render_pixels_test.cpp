@@ -28,8 +28,7 @@ class RenderPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Host().headless = true;
-        Host().paced = false;
+        ChooseHost({.headless = true, .paced = false});
         window.m_hWnd = CreateMainWindow("render pixels test", kW, kH);
         ASSERT_NE(window.m_hWnd, nullptr);
         render = std::make_unique<CRenderDevice>();

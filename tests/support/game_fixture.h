@@ -135,11 +135,8 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHost_ = Host();
-        Host().headless = true;
-        Host().paced = false;
-        Host().audio = false;
-        Host().scripted = true;
+        savedHost_ = ChosenHost();
+        ChooseHost({.headless = true, .paced = false, .audio = false, .scripted = true});
         ResetScriptSeams();
         UseRecordingDevice(true);
         liveBefore_ = LiveDirect3DObjects();
@@ -160,7 +157,7 @@ protected:
         EXPECT_EQ(LiveDirect3DObjects(), liveBefore_) << "Direct3D objects outlived the game";
         UseRecordingDevice(false);
         ResetScriptSeams();
-        Host() = savedHost_;
+        ChooseHost(savedHost_);
         if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_);
     }
 

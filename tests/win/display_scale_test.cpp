@@ -2,7 +2,7 @@
 // DPI round, nonsense values, the player's NELOX_SCALE, and a window that must fit the screen.
 #include <gtest/gtest.h>
 
-#include "platform/win/display_scale.h"
+#include "platform/win/internal/display_scale.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // MFC filter strings, the dialog programs' argument vectors and the default extension.
 #include <gtest/gtest.h>
 
-#include "platform/win/file_dialog_args.h"
+#include "platform/win/internal/file_dialog_args.h"
 
 namespace {
 

@@ -62,8 +62,8 @@ class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Host();
-        Host() = HostOptions();
+        saved_ = ChosenHost();
+        ChooseHost(HostOptions{});
         ResetScriptSeams();
         savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         char pattern[] = "/tmp/nelox-file-dialog-XXXXXX";
@@ -74,7 +74,7 @@ protected:
     void TearDown() override
     {
         setenv("PATH", savedPath_.c_str(), 1);
-        Host() = saved_;
+        ChooseHost(saved_);
         ResetScriptSeams();
         for (const char* name : {"zenity", "kdialog", "argv", "answer", "status", "wait", "handled"})
             unlink((dir_ + "/" + name).c_str());
@@ -303,7 +303,7 @@ TEST_F(FileDialogTest, MessagesAreDispatchedWhileTheDialogIsOpen)
 TEST_F(FileDialogTest, ScriptedAnswersAreTakenInOrderWithoutAProgram)
 {
     InstallFake("zenity");
-    Host().scripted = true;
+    ChooseHost({.scripted = true});
     ScriptQueueFileAnswer(std::string("/tmp/mein spiel"));
     ScriptQueueFileAnswer(std::nullopt);
     ScriptQueueFileAnswer(std::string("/tmp/$(x) 'y'.txt"));
@@ -326,7 +326,7 @@ TEST_F(FileDialogTest, ScriptedAnswersAreTakenInOrderWithoutAProgram)
 TEST_F(FileDialogTest, HeadlessRunsWithoutAScriptCancelWithoutAProgram)
 {
     InstallFake("zenity");
-    Host().headless = true;
+    ChooseHost({.headless = true});
     CString path;
     EXPECT_EQ(Ask(true, &path), IDCANCEL);
     EXPECT_FALSE(Exists(dir_ + "/argv"));

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "platform/win/afx.h"
-#include "platform/win/child_process.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/child_process.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
 
 namespace {
@@ -101,7 +101,7 @@ int RunXdotool(const std::vector<std::string>& args)
 
 TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsAnswered)
 {
-    Host() = HostOptions();
+    ChooseHost(HostOptions{});
     ResetScriptSeams();
     Display* display = XOpenDisplay(nullptr);
     if (!display) GTEST_SKIP() << "no display";

@@ -19,7 +19,7 @@
 
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
-#include "platform/win/message_box_child.h"
+#include "platform/win/internal/message_box_child.h"
 #include "platform/win/win_script.h"
 
 namespace {
@@ -28,12 +28,12 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Host();
+        saved_ = ChosenHost();
         ResetScriptSeams();
     }
     void TearDown() override
     {
-        Host() = saved_;
+        ChooseHost(saved_);
         ResetScriptSeams();
     }
 
@@ -43,7 +43,7 @@ private:
 
 TEST_F(MessageBoxTest, ScriptedRunsRecordTheTextsInOrderAndAnswerOk)
 {
-    Host().scripted = true;
+    ChooseHost({.scripted = true});
     testing::internal::CaptureStderr();
     EXPECT_EQ(AfxMessageBox("Direct3D nicht verf\xfcgbar"), IDOK);
     EXPECT_EQ(AfxMessageBox("Fertig", MB_OK), IDOK);
@@ -54,7 +54,7 @@ TEST_F(MessageBoxTest, ScriptedRunsRecordTheTextsInOrderAndAnswerOk)
 
 TEST_F(MessageBoxTest, HeadlessRunsPrintTheTextInUtf8)
 {
-    Host().headless = true;
+    ChooseHost({.headless = true});
     testing::internal::CaptureStderr();
     EXPECT_EQ(AfxMessageBox("DirectInput nicht verf\xfcgbar"), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "DirectInput nicht verf\xc3\xbcgbar\n");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win/afx.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/internal/message_queue.h"
 
 namespace {
 

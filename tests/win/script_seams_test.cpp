@@ -2,8 +2,8 @@
 // devices read in a scripted run.
 #include <gtest/gtest.h>
 
-#include "platform/win/focus.h"
 #include "platform/win/host.h"
+#include "platform/win/internal/focus.h"
 #include "platform/win/win_script.h"
 #include "platform/win/windows_api.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 TEST(ScriptSeams, CursorIsTheScriptedClientPosition)
 {
-    const HostOptions saved = Host();
-    Host().scripted = true;
+    const HostOptions saved = ChosenHost();
+    ChooseHost({.scripted = true});
     ResetScriptSeams();
     POINT point{-1, -1};
     ASSERT_TRUE(GetCursorPos(&point));
@@ -29,7 +29,7 @@ TEST(ScriptSeams, CursorIsTheScriptedClientPosition)
     EXPECT_FALSE(MainWindowHasFocus());
     ResetScriptSeams();
     EXPECT_TRUE(MainWindowHasFocus());
-    Host() = saved;
+    ChooseHost(saved);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "platform/win/afx.h"
 #include "platform/win/app_icon.h"
-#include "platform/win/focus.h"
 #include "platform/win/host.h"
-#include "platform/win/sdl_window.h"
+#include "platform/win/internal/focus.h"
+#include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
 #include "platform/win/window.h"
 
@@ -27,16 +27,14 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Host();
-        Host() = HostOptions();
-        Host().headless = true;
-        Host().paced = false;
+        saved_ = ChosenHost();
+        ChooseHost({.headless = true, .paced = false});
         ResetScriptSeams();
         CDialog::SetTemplateCaption(kTemplate, "R\xe4tsel");
     }
     void TearDown() override
     {
-        Host() = saved_;
+        ChooseHost(saved_);
         ResetScriptSeams();
     }
 
@@ -206,7 +204,7 @@ TEST_F(WindowTest, CaptionAndClientSizeAsTheGameSetsThem)
 
 TEST_F(WindowTest, ScriptedFocusIsReportedAndPostedWhileTheDesktopsIsIgnored)
 {
-    Host().scripted = true;
+    ChooseHost({.headless = true, .paced = false, .scripted = true});
     CLoopDlg dialog;
     bool before = false, lost = true, back = false;
     dialog.atFrame[3] = [&](CLoopDlg& d) {
@@ -239,6 +237,37 @@ TEST_F(WindowTest, DesktopFocusEventsBecomeFocusMessages)
     EXPECT_EQ(dialog.killFocus, 1);
     EXPECT_EQ(dialog.setFocus, 1);
     EXPECT_TRUE(MainWindowHasFocus()) << "a headless run has nobody to lose the focus to";
+}
+
+// A handle that is gone, or was never made here, is never looked into: every lookup answers
+// as for no window, and destroying it again does nothing.
+TEST_F(WindowTest, AHandleThatIsNotTheLiveWindowIsNeverLookedInto)
+{
+    HWND gone = CreateMainWindow("gone", 64, 48);
+    ASSERT_NE(gone, nullptr);
+    DestroyMainWindow(gone);
+    int storage = 0;
+    const HWND foreign = reinterpret_cast<HWND>(&storage);
+    for (const HWND handle : {gone, foreign}) {
+        EXPECT_EQ(SdlWindowOf(handle), nullptr);
+        EXPECT_EQ(SdlGlContextOf(handle), nullptr);
+        EXPECT_EQ(WindowScaleOf(handle), 1);
+        int width = -1, height = -1;
+        GetClientSize(handle, &width, &height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        POINT point{5, 7};
+        EXPECT_FALSE(ScreenToClient(handle, &point));
+        EXPECT_EQ(point.x, 5);
+        DestroyMainWindow(handle);
+    }
+    HWND again = CreateMainWindow("again", 64, 48);
+    ASSERT_NE(again, nullptr) << "the main window's place is free again";
+    int width = 0, height = 0;
+    GetClientSize(again, &width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    DestroyMainWindow(again);
 }
 
 TEST_F(WindowTest, IconsComeFromBitmapsAndReplaceEachOther)

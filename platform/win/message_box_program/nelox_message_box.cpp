@@ -1,6 +1,6 @@
 // nelox-message-box: one message box with an OK button, shown for the game in a process
 // of its own, so that the game's thread goes on with its window messages while the box
-// is open (platform/win/message_box_child.h). It ends when the box is answered.
+// is open (platform/win/internal/message_box_child.h). It ends when the box is answered.
 //   nelox-message-box [--icon error|warning|information] [--x11-parent ID] -- TITLE TEXT
 // Title and text are UTF-8. Status 0: shown and answered; 1: bad arguments; 2: no box
 // could be shown (no display reachable), so the game prints the text instead.
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win/message_box_child.h"
+#include "platform/win/internal/message_box_child.h"
 
 namespace {
 

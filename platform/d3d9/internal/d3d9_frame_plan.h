@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 

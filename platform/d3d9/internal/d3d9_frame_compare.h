@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 

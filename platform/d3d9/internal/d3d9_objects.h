@@ -11,6 +11,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_recording.h"
+#include "platform/win/internal/com_object.h"
 
 namespace d3d9 {
 
@@ -23,30 +24,10 @@ public:
     LiveObject& operator=(const LiveObject&) = delete;
 };
 
-// The IUnknown part every object shares. Release at zero calls Destroy, which deletes.
+// Every Direct3D object: the stand-ins' shared reference count, and counted while alive.
 template <class Interface>
-class RefCounted : public Interface, private LiveObject {
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object) *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        if (refs_ == 0) return 0;  // released once too often: ignore rather than free twice
-        ULONG left = --refs_;
-        if (left == 0) Destroy();
-        return left;
-    }
-
-protected:
-    virtual ~RefCounted() = default;
-    virtual void Destroy() { delete this; }
-
-private:
-    ULONG refs_ = 1;
+class RefCounted : public ComObject<Interface> {
+    LiveObject counted_;
 };
 
 class DeviceCore;

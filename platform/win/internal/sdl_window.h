@@ -6,12 +6,16 @@
 
 #include "platform/win/win_types.h"
 
-// The SDL window behind a window handle; null for null.
+// Every lookup by handle here answers only for the live main window: a handle that is null,
+// gone, or never made here has no SDL window, no context and scale 1, and is never looked
+// into.
+
+// The SDL window behind a window handle, or null.
 SDL_Window* SdlWindowOf(HWND window);
 // The OpenGL context made with the window (compatibility profile), or null when none could
 // be had. The window owns it; it lives until DestroyMainWindow.
 SDL_GLContext SdlGlContextOf(HWND window);
-// Screen pixels per client pixel, each way (1 for null): the window on screen is this many
+// Screen pixels per client pixel, each way (1 for others): the window on screen is this many
 // times the client area the game sees, and whatever maps between the two multiplies or
 // divides by it. The drawable is scale × the client size; window events, the pointer and
 // SDL sizes are in screen pixels.

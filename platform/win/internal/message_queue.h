@@ -1,5 +1,6 @@
-// Inside the window layer: which object handles a window's messages, and the pieces of
-// the message queue that the window and dialog classes share. Not for game code.
+// Internal to platform/: which object handles a window's messages, the pieces of the
+// message queue that the window and dialog classes share, and the rest's wait that the
+// d3d9 and input stand-ins use.
 #pragma once
 
 #include <chrono>
@@ -7,11 +8,6 @@
 #include "platform/win/win_types.h"
 
 class CWnd;
-struct SDL_Window;
-
-// The SDL window behind a handle, only for the live main window: any other handle (gone,
-// or never made here) has none, and is never looked into.
-SDL_Window* SdlWindowIfLive(HWND window);
 
 // Window objects by handle (CWnd::Attach and Detach keep this up to date).
 void RegisterWindowObject(HWND window, CWnd* object);

@@ -1,4 +1,4 @@
-// Inside the platform layer: reading the game's .bmp files (textures, window icons) so that
+// Internal to platform/: reading the game's .bmp files (textures, window icons) so that
 // no file can stall or exhaust the program. Only regular files are read, opened without
 // waiting (a FIFO in place of a bitmap has no writer to wait for), and a header asking for
 // more pixels than any sane bitmap is refused before a pixel is decoded.

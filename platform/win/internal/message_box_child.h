@@ -1,4 +1,4 @@
-// Inside the window layer: the message box shown by a program of its own
+// Internal to platform/win: the message box shown by a program of its own
 // (nelox-message-box, built beside the game), so that this thread goes on dispatching its
 // window messages while the player reads the box. Here: what that program is told, and
 // where it is. Pure functions but for the file lookup.

@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/d3d9_frame_pacer.h"
-#include "platform/d3d9/d3d9_frame_plan.h"
-#include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_frame_pacer.h"
+#include "platform/d3d9/internal/d3d9_frame_plan.h"
+#include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 

@@ -1,0 +1,21 @@
+// The process-wide settings, each with the reason it is made (see process_settings.h).
+#include "platform/win/internal/process_settings.h"
+
+#include <malloc.h>
+
+#include <cstdlib>
+
+void ApplyProcessSettings()
+{
+    // A bitmap passes through buffers of its whole size on its way to the GL texture (file
+    // pixels, converted pixels, keyed pixels), all freed once GL has its copy. Left to
+    // itself, glibc's malloc raises its mmap threshold to the first such buffer freed and
+    // from then on keeps buffers of that size on the heap, which it never gives back:
+    // megabytes for the game's lifetime. A fixed threshold returns each to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
+    // Mesa's software renderer starts a drawing thread per core. The game's small frames
+    // gain nothing from more than two, and sixteen cost a third more CPU per drawn frame
+    // than two; the player's own setting wins.
+    setenv("LP_NUM_THREADS", "2", 0);
+}
