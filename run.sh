@@ -6,8 +6,8 @@ root=$(cd "$(dirname "$0")" && pwd)
 cmake -S "$root" -B "$root/build" -DNELOX_TESTS=OFF -DNELOX_BENCH=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 if [ ! -x "$root/build/nelox" ]; then
-  echo "Built everything; the game itself cannot start yet (build/nelox does not exist)."
-  exit 0
+  echo "The build ended without build/nelox; see the build's messages above." >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so the game window cannot open."

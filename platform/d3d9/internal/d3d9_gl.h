@@ -17,6 +17,7 @@
 #include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 
