@@ -3,14 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "assets/bmp_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
-
-std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
 
 Rgb8 SurfacePixel(SDL_Surface* s, int x, int y) {
     Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 3;
@@ -27,7 +25,8 @@ TEST(BmpFile, OddWidthImageReadsBackInPlace) {
                                {RgbBytes(1, 2, 3), RgbBytes(200, 100, 50), RgbBytes(255, 255, 255)}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) image.At(x, y) = colours[y][x];
-    std::string path = TempPath("odd.bmp");
+    const ScratchDir dir("bmp-file");
+    const std::string path = (dir / "odd.bmp").string();
     ASSERT_TRUE(WriteBmp(path, image));
     SDL_Surface* s = SDL_LoadBMP(path.c_str());
     ASSERT_NE(s, nullptr) << SDL_GetError();
@@ -37,7 +36,6 @@ TEST(BmpFile, OddWidthImageReadsBackInPlace) {
     EXPECT_EQ(SurfacePixel(s, 0, 0), (Rgb8{255, 0, 0}));
     EXPECT_EQ(SurfacePixel(s, 2, 1), (Rgb8{255, 255, 255}));
     SDL_FreeSurface(s);
-    std::remove(path.c_str());
 }
 
 TEST(BmpFile, KeyColourOnlyWhereTransparent) {

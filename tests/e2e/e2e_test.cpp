@@ -8,6 +8,7 @@
 
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,6 @@ namespace {
 
 class GameTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     JsonValue Dump(const std::string& name) const { return ReadDump(dir_ / name); }
     // Runs the script and expects a clean end.
@@ -42,7 +41,8 @@ protected:
         return cells;
     }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 // A solved board: every row, column and box holds 1-9 once (givens as digit x 10).
@@ -213,7 +213,7 @@ TEST_F(GameTest, SaveAndLoadThroughTheFileDialog)
     const GameRun run = Play(s);
 
     ASSERT_TRUE(fs::exists(saved));
-    const std::string text = ReadText(saved);
+    const std::string text = ReadFile(saved);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
     EXPECT_NE(text.find("\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "x"));
@@ -319,7 +319,7 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     fs::create_directories(lone);
     fs::copy_file(NeloxBinary(), lone / "nelox");
     fs::permissions(lone / "nelox", fs::perms::owner_all);
-    WriteText(dir_ / "s.txt", "2 dump " + Path("bare.json") + "\n");
+    WriteFile(dir_ / "s.txt", "2 dump " + Path("bare.json") + "\n");
     const GameRun bare = RunProgram((lone / "nelox").string(), {"--headless", "--script", Path("s.txt")});
     EXPECT_EQ(bare.status, 0) << bare.err;
     const JsonValue d = Dump("bare.json");

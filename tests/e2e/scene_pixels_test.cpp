@@ -9,6 +9,7 @@
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_image.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,6 @@ class ScenePixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         Script s;
         s.Line("shot " + (dir_ / "start.png").string()).Dump((dir_ / "start.json").string());
         s.Tap("I").Line("shot " + (dir_ / "panels.png").string()).Wait(1);
@@ -49,9 +49,8 @@ protected:
         grid_ = ReadDump(dir_ / "start.json")["grid"].Ints();
         ASSERT_EQ(grid_.size(), 81u);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
     PngImage start_, panels_, tile_;
     std::vector<int> grid_;
 };

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "render/quad_object.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -20,23 +20,13 @@ protected:
     {
         UseRecordingDevice(true);
         live = LiveDirect3DObjects();
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device = recording_.device;
         bitmapA = testbmp::ScratchPath("quad_a.bmp");
         bitmapB = testbmp::ScratchPath("quad_b.bmp");
         ASSERT_TRUE(testbmp::WriteSolid(bitmapA, 4, 4, 0xFFFF0000));
         ASSERT_TRUE(testbmp::WriteSolid(bitmapB, 2, 2, 0xFF00FF00));
         ClearRecordedCalls();
-    }
-    void TearDown() override
-    {
-        device->Release();
-        d3d->Release();
-        UseRecordingDevice(false);
     }
     void Build(Class_3D_Object& o, const VertexRef* refs = tileQuad)
     {
@@ -56,7 +46,7 @@ protected:
     }
 
     int live = 0;
-    IDirect3D9* d3d = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device = nullptr;
     std::string bitmapA, bitmapB;
 };

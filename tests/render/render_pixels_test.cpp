@@ -11,11 +11,11 @@
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/win/afx.h"
-#include "platform/win/host.h"
 #include "platform/win/window.h"
 #include "render/quad_object.h"
 #include "render/render_device.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -28,8 +28,6 @@ class RenderPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Host().headless = true;
-        Host().paced = false;
         window.m_hWnd = CreateMainWindow("render pixels test", kW, kH);
         ASSERT_NE(window.m_hWnd, nullptr);
         render = std::make_unique<CRenderDevice>();
@@ -71,6 +69,7 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
+    const HeadlessHost host;
     CWnd window;
     std::unique_ptr<CRenderDevice> render;
     std::vector<std::unique_ptr<Class_3D_Object>> objects;
