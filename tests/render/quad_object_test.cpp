@@ -1,14 +1,17 @@
-// Class_3D_Object on the recording device: Render's calls and their order, empty objects
-// drawing nothing, blending switched off again, the quad's vertices, and what building,
-// texturing and resetting do with the resources held.
+// Class_3D_Object on the recording device: Render's calls and their order (the designed
+// order), what each draw is made with, empty objects drawing nothing, blending switched off
+// again, the quad's vertices, and what building, texturing and resetting do with the
+// resources held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "render/quad_object.h"
+#include "tests/render/replayed_device.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/test_device.h"
 
@@ -43,6 +46,15 @@ protected:
         calls.erase(calls.begin());
         calls.pop_back();
         return calls;
+    }
+    // What the objects' Renders, one after the other, amount to on the device.
+    ReplayedLog Rendered(std::initializer_list<Class_3D_Object*> objects)
+    {
+        ClearRecordedCalls();
+        device->BeginScene();
+        for (Class_3D_Object* o : objects) o->Render();
+        device->EndScene();
+        return ReplayCalls(RecordedCalls());
     }
 
     int live = 0;
@@ -86,7 +98,7 @@ TEST_F(QuadObject, RenderMakesItsCallsInOrder)
     EXPECT_EQ(RenderCalls(o), blended);
 }
 
-TEST_F(QuadObject, RenderPassesWorldTextureAndBuffer)
+TEST_F(QuadObject, TheQuadIsDrawnWithItsWorldTextureAndBuffer)
 {
     Class_3D_Object o;
     Build(o);
@@ -94,15 +106,23 @@ TEST_F(QuadObject, RenderPassesWorldTextureAndBuffer)
     D3DXMATRIX m;
     D3DXMatrixMultiply(&o.scaling, &o.scaling, D3DXMatrixScaling(&m, 2, 3, 0));
     D3DXMatrixMultiply(&o.translation, &o.translation, D3DXMatrixTranslation(&m, 5, 7, 0));
-    RenderCalls(o);
-    const auto& calls = RecordedCalls();
+    const ReplayedLog log = Rendered({&o});
+    ASSERT_EQ(log.draws.size(), 1u);
+    const ReplayedDraw& draw = log.draws[0];
+    EXPECT_EQ(draw.primitives, "D3DPT_TRIANGLELIST, 0, 2") << "the two triangles of the quad";
+    ASSERT_EQ(draw.state.transforms.count("D3DTS_WORLD"), 1u);
+    const D3DMATRIX& world = draw.state.transforms.at("D3DTS_WORLD");
     // Scaled first, then moved: the world's translation row is not scaled.
-    EXPECT_FLOAT_EQ(calls[1].matrix._11, 2.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._22, 3.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._41, 5.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._42, 7.0f);
-    EXPECT_EQ(calls[2].object, o.texture);
-    EXPECT_EQ(calls[5].object, o.vertexBuffer);
+    EXPECT_FLOAT_EQ(world._11, 2.0f);
+    EXPECT_FLOAT_EQ(world._22, 3.0f);
+    EXPECT_FLOAT_EQ(world._41, 5.0f);
+    EXPECT_FLOAT_EQ(world._42, 7.0f);
+    EXPECT_EQ(draw.state.texture, std::optional<const void*>(o.texture));
+    EXPECT_EQ(draw.state.stream, std::optional<const void*>(o.vertexBuffer));
+    EXPECT_EQ(draw.state.streamLayout, "0, 20") << "from the start, 20-byte vertices";
+    EXPECT_EQ(draw.state.fvf, "0x102") << "positions and one set of texture coordinates";
+    ASSERT_EQ(draw.state.transforms.count("D3DTS_TEXTURE0"), 1u);
+    EXPECT_TRUE(SameMatrix(draw.state.transforms.at("D3DTS_TEXTURE0"), o.textureTransform));
 }
 
 TEST_F(QuadObject, UntexturedObjectUnbindsTheTextureOfTheOneBefore)
@@ -111,9 +131,10 @@ TEST_F(QuadObject, UntexturedObjectUnbindsTheTextureOfTheOneBefore)
     Build(textured);
     textured.LoadTexture(bitmapA.c_str());
     Build(plain);
-    RenderCalls(textured);
-    const std::vector<std::string> calls = RenderCalls(plain);
-    EXPECT_EQ(calls[1], "SetTexture(0, null)");
+    const ReplayedLog log = Rendered({&textured, &plain});
+    ASSERT_EQ(log.draws.size(), 2u);
+    EXPECT_EQ(log.draws[0].state.texture, std::optional<const void*>(textured.texture));
+    EXPECT_EQ(log.draws[1].state.texture, std::optional<const void*>(nullptr));
 }
 
 TEST_F(QuadObject, EmptyObjectsMakeNoCalls)
@@ -195,7 +216,9 @@ TEST_F(QuadObject, FailedLoadLeavesTheObjectUntextured)
     o.LoadTexture(testbmp::ScratchPath("no_such.bmp").c_str());
     EXPECT_EQ(o.texture, nullptr);
     EXPECT_EQ(LiveDirect3DObjects(), live + 3) << "Direct3D, device, buffer: the first texture went";
-    EXPECT_EQ(RenderCalls(o)[1], "SetTexture(0, null)") << "still drawn, plain";
+    const ReplayedLog log = Rendered({&o});
+    ASSERT_EQ(log.draws.size(), 1u) << "still drawn";
+    EXPECT_EQ(log.draws[0].state.texture, std::optional<const void*>(nullptr)) << "plain";
 }
 
 TEST_F(QuadObject, ResetReleasesAllAndReturnsToIdentity)
