@@ -1,7 +1,7 @@
-// Xvfb started with -displayfd: it tries display after display until one is free, takes
-// its lock and writes the number to the descriptor once it accepts clients. Another server
-// asked for that number outright can take the lock between the two steps; this server then
-// ends with "Server is already active", and a new one is started.
+// Xvfb started with -displayfd: it tries display after display until it can listen on one,
+// and writes the number to the descriptor once it accepts clients. A server that ends
+// before that (a display taken between its probe and its listening, a lock another
+// server holds) is started again a few times before the test is told.
 #include "tests/support/x_server.h"
 
 #include <fcntl.h>
@@ -19,8 +19,9 @@ namespace {
 constexpr int kAttempts = 5;
 constexpr int kStartSeconds = 30;
 
-// The display number the server wrote to fd, or "" when it ended first or took too long.
-std::string ReadDisplayNumber(int fd, pid_t server)
+// The display number the server wrote to fd; "" when it ended first, or took too long
+// (then timedOut).
+std::string ReadDisplayNumber(int fd, bool* timedOut)
 {
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
@@ -33,7 +34,7 @@ std::string ReadDisplayNumber(int fd, pid_t server)
         if (c == '\n') return number;
         number += c;
     }
-    Stop(server);
+    *timedOut = true;
     return "";
 }
 
@@ -61,7 +62,7 @@ bool PrivateXServer::Start(const XServerOptions& options)
             args.push_back(options.frameBufferDir);
         }
         SpawnOptions spawn;
-        spawn.out = ChildStream::File(log.string());
+        spawn.out = ChildStream::Null();
         spawn.err = ChildStream::File(log.string());
         spawn.fd3 = fds[1];
         spawn.endWithParent = true;
@@ -72,17 +73,18 @@ bool PrivateXServer::Start(const XServerOptions& options)
             error_ = "Xvfb could not be started (is it installed?)";
             return false;
         }
-        const std::string number = ReadDisplayNumber(fds[0], pid_);
+        bool timedOut = false;
+        const std::string number = ReadDisplayNumber(fds[0], &timedOut);
         close(fds[0]);
         if (!number.empty()) {
             name_ = ":" + number;
             return true;
         }
         Stop();
-        const std::string said = ReadFile(log);
-        error_ = "Xvfb did not start (attempt " + std::to_string(attempt) + "):\n" + said;
-        if (said.find("already active") == std::string::npos) return false;
-        // Someone else's server holds the display this one found; give it a moment.
+        const std::string said = ReadFile(log);  // its last lines say why
+        error_ = "Xvfb did not start (" + std::to_string(attempt) + " attempts):\n" +
+                 said.substr(said.size() > 1500 ? said.size() - 1500 : 0);
+        if (timedOut) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
     }
     return false;

@@ -1,7 +1,7 @@
 // A private X server (Xvfb) for the tests and benchmarks that need a real display. The
 // server picks its own free display (-displayfd), so servers started side by side never
-// ask for the same number; when one is refused a display another server has just locked
-// it is started again. It ends with the object, or with the thread that started it.
+// ask for the same number, and one that ends before it is ready is started again. It ends
+// with the object, or with the thread that started it.
 #pragma once
 
 #include <sys/types.h>
