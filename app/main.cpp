@@ -15,12 +15,13 @@ namespace {
 void PrintUsage(std::FILE* out)
 {
     std::fputs(
-        "Usage: nelox [--headless] [--script FILE] [--no-frame-skip]\n"
+        "Usage: nelox [--headless] [--script FILE] [--no-frame-skip] [--no-tickless]\n"
         "  --headless       no visible window, no frame pacing, no audio device needed;\n"
         "                   with a script, the game ends after the script's last frame\n"
         "  --script FILE    keyboard, mouse, dialogs and message boxes come from FILE\n"
         "                   (format: docs/scripting.md)\n"
-        "  --no-frame-skip  draw every frame, even when it would show what is already shown\n",
+        "  --no-frame-skip  draw every frame, even when it would show what is already shown\n"
+        "  --no-tickless    at rest, run every frame too instead of sleeping until input\n",
         out);
 }
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
             scriptPath = argv[++i];
         } else if (std::strcmp(arg, "--no-frame-skip") == 0) {
             host.frameSkip = false;
+        } else if (std::strcmp(arg, "--no-tickless") == 0) {
+            host.tickless = false;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             PrintUsage(stdout);
             return 0;
@@ -49,6 +52,8 @@ int main(int argc, char** argv)
     }
     if (const char* skip = std::getenv("NELOX_FRAME_SKIP"); skip && std::strcmp(skip, "0") == 0)
         host.frameSkip = false;
+    if (const char* tickless = std::getenv("NELOX_TICKLESS"); tickless && std::strcmp(tickless, "0") == 0)
+        host.tickless = false;
     if (host.headless) {
         host.paced = false;
         // Music still plays, into SDL's null device, so a headless run behaves like a real one.

@@ -1,7 +1,9 @@
 // Script parsing and the frame hooks that play it back.
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -248,4 +250,11 @@ void ScriptRunner::OnFrameEnd(CSudokuGame& game, int frame)
     // Headless runs end once the script is played out, as if the window were closed.
     if (endAfterLast_ && nextEnd_ >= commands_.size() && game.running && game.window)
         game.window->SendMessage(WM_CLOSE, 0, 0);
+}
+
+int ScriptRunner::QuietFramesAfter(int frame)
+{
+    const size_t first = std::min(next_, nextEnd_);
+    if (first >= commands_.size()) return INT_MAX;
+    return std::max(0, commands_[first].frame - frame - 1);
 }

@@ -30,6 +30,8 @@ public:
     ScriptRunner(std::vector<ScriptCommand> commands, bool endAfterLast);
     void OnFrameStart(CSudokuGame& game, int frame) override;
     void OnFrameEnd(CSudokuGame& game, int frame) override;
+    // The frames before the next command's; after the last command, all of them.
+    int QuietFramesAfter(int frame) override;
     // False once a dump or shot could not be written.
     bool Ok() const { return ok_; }
 

@@ -49,7 +49,8 @@ endforeach()
 add_custom_target(nelox_desktop_files ALL DEPENDS ${icon_stamp} ${man_outputs})
 
 # --- the game, its media and its launcher.
-install(TARGETS nelox RUNTIME DESTINATION ${NELOX_INSTALL_GAMEDIR})
+# The message box program goes beside the game, which starts it from its own directory.
+install(TARGETS nelox nelox-message-box RUNTIME DESTINATION ${NELOX_INSTALL_GAMEDIR})
 install(DIRECTORY ${NELOX_MEDIA_DIR}/ DESTINATION ${NELOX_INSTALL_GAMEDIR}/medien)
 # bin/nelox is a relative symbolic link: the game reads its own path from /proc/self/exe,
 # which names the file the link leads to, so it finds medien/ beside the real executable

@@ -1,9 +1,13 @@
 // The frame loop: input, cursor keys, flip and scroll animations, drawing, caption,
 // presentation and the message pump, frame after frame. Every speed is counted in frames.
+// Between frames the loop may rest, when nothing the window shows can change before input
+// or a message comes: the frames that pass meanwhile go by as they would have run.
+#include <algorithm>
 #include <cstdio>
 
 #include "game/frame_hooks.h"
 #include "game/sudoku_game.h"
+#include "platform/d3d9/d3d9_rest.h"
 #include "platform/dinput/dinput_frame.h"
 #include "platform/win/afx.h"
 
@@ -21,6 +25,13 @@ constexpr float kInfoPanelJump = -5.8f;
 constexpr int kInfoPanel1JumpFrame = 580;
 constexpr int kInfoPanel2JumpFrame = 1160;
 
+// Read only every ninth frame; a frame that does not read them says so to the input
+// layer, so that a tap between two polls waits for the next one.
+constexpr int kArrowKeys[] = {DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT};
+// The longest rest at one go: 20 s. The desktop's screen saver is held off whenever the
+// window layer pumps, and waking this seldom costs nothing.
+constexpr int kLongestRest = 1200;
+
 FrameHooks* frameHooks = nullptr;
 
 void Translate(Class_3D_Object& object, float x, float y)
@@ -30,10 +41,59 @@ void Translate(Class_3D_Object& object, float x, float y)
     D3DXMatrixMultiply(&object.translation, &object.translation, &move);
 }
 
+// Step 6, one frame of it: both panels rise; each drops back once per cycle, half a
+// cycle apart.
+void ScrollInfoPanels(CSudokuGame& game)
+{
+    if (game.infoScrollFrame == kInfoPanel1JumpFrame) Translate(game.scenery[1], 0.0f, kInfoPanelJump);
+    if (game.infoScrollFrame == kInfoPanel2JumpFrame) {
+        Translate(game.scenery[2], 0.0f, kInfoPanelJump);
+        game.infoScrollFrame = 0;
+    }
+    Translate(game.scenery[1], 0.0f, kInfoScrollStep);
+    Translate(game.scenery[2], 0.0f, kInfoScrollStep);
+    ++game.infoScrollFrame;
+}
+
+// How many frames from the one just ended may pass at rest before one could show
+// something new: none while something in view moves or a command waits for its key or
+// button to come up; with the frame rate shown, not the frame whose sample changes the
+// caption; in a scripted run, not a frame the script acts in. The input layer ends the
+// rest at once for input the game has not read yet (d3d9_rest.h, dinput_frame.h).
+int FramesAtRest(const CSudokuGame& game, long long frame)
+{
+    if (game.flipActive || (game.infoScrolling && game.infoShown)) return 0;
+    if (std::find(std::begin(keyWasDown), std::end(keyWasDown), true) != std::end(keyWasDown)) return 0;
+    if (std::find(std::begin(buttonWasDown), std::end(buttonWasDown), true) != std::end(buttonWasDown))
+        return 0;
+    int frames = kLongestRest;
+    if (game.showFrameRate) frames = std::min(frames, game.renderDevice.FramesBeforeSample());
+    if (frameHooks)
+        frames = std::min<long long>(frames, frameHooks->QuietFramesAfter(static_cast<int>(frame)));
+    return frames;
+}
+
+// One frame passed at rest, as the ten steps would have run it: every key and button
+// reads up, so only the arrow-key counter moves; no flip; the hidden panels scroll; the
+// frame draws what the window shows already, so only its presentation is counted; the
+// caption stays; no message was waiting.
+void PassRestFrame(CSudokuGame& game, DWORD presentedAt)
+{
+    if (++game.arrowKeyFrame == kArrowPollInterval) game.arrowKeyFrame = 0;
+    if (game.infoScrolling) ScrollInfoPanels(game);
+    game.renderDevice.CountRestFrame(presentedAt);
+}
+
 }  // namespace
 
-void SetFrameHooks(FrameHooks* hooks) { frameHooks = hooks; }
-FrameHooks* CurrentFrameHooks() { return frameHooks; }
+void SetFrameHooks(FrameHooks* hooks)
+{
+    frameHooks = hooks;
+}
+FrameHooks* CurrentFrameHooks()
+{
+    return frameHooks;
+}
 
 void CSudokuGame::DrawScene()
 {
@@ -47,10 +107,10 @@ void CSudokuGame::DrawScene()
 void CSudokuGame::RunFrameLoop()
 {
     running = true;
-    int frame = 0;
+    long long frame = 0;
     while (running) {
         ++frame;
-        if (frameHooks) frameHooks->OnFrameStart(*this, frame);
+        if (frameHooks) frameHooks->OnFrameStart(*this, static_cast<int>(frame));
 
         // 1. Cursor, in client pixels of the dialog, for this frame's click handlers.
         GetCursorPos(&screenCursor);
@@ -82,6 +142,7 @@ void CSudokuGame::RunFrameLoop()
             }
             arrowKeyFrame = 0;
         }
+        const bool arrowsPolled = arrowKeyFrame == 0;
 
         // 5. Flip: the old stones turn away, the view switches at frame 25, the new ones
         // turn back flat by frame 35.
@@ -100,17 +161,8 @@ void CSudokuGame::RunFrameLoop()
             }
         }
 
-        // 6. Help panels rise endlessly; each drops back once per cycle, half a cycle apart.
-        if (infoScrolling) {
-            if (infoScrollFrame == kInfoPanel1JumpFrame) Translate(scenery[1], 0.0f, kInfoPanelJump);
-            if (infoScrollFrame == kInfoPanel2JumpFrame) {
-                Translate(scenery[2], 0.0f, kInfoPanelJump);
-                infoScrollFrame = 0;
-            }
-            Translate(scenery[1], 0.0f, kInfoScrollStep);
-            Translate(scenery[2], 0.0f, kInfoScrollStep);
-            ++infoScrollFrame;
-        }
+        // 6. Help panels rise endlessly.
+        if (infoScrolling) ScrollInfoPanels(*this);
 
         // 7. Drawing, in layer order.
         DrawScene();
@@ -119,7 +171,8 @@ void CSudokuGame::RunFrameLoop()
         if (window) {
             if (showFrameRate) {
                 char caption[64];
-                std::snprintf(caption, sizeof caption, "aktuelle Framerate: %.2f fps ", renderDevice.frameRate);
+                std::snprintf(caption, sizeof caption, "aktuelle Framerate: %.2f fps ",
+                              renderDevice.frameRate);
                 window->SetWindowText(caption);
             } else {
                 window->SetWindowText(windowTitle);
@@ -128,8 +181,8 @@ void CSudokuGame::RunFrameLoop()
 
         // 9. Present and count.
         renderDevice.PresentFrame();
-        DInputEndFrame();
-        if (frameHooks) frameHooks->OnFrameEnd(*this, frame);
+        DInputEndFrame(arrowsPolled ? std::span<const int>() : std::span<const int>(kArrowKeys));
+        if (frameHooks) frameHooks->OnFrameEnd(*this, static_cast<int>(frame));
 
         // 10. Every waiting message of the thread, dispatched here (no dialog keyboard
         // handling, so Enter and Escape do not end the dialog).
@@ -137,6 +190,14 @@ void CSudokuGame::RunFrameLoop()
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
+        }
+
+        // At rest: sleep until input, a message or the next frame that could show
+        // something new, and let the frames whose time passed go by.
+        if (running) {
+            const int passed = RestFrames(FramesAtRest(*this, frame));
+            for (int i = 0; i < passed; ++i) PassRestFrame(*this, RestFrameTime(i));
+            frame += passed;
         }
     }
 }

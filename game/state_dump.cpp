@@ -7,6 +7,7 @@
 #include "game/json_writer.h"
 #include "game/sudoku_game.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3d9_rest.h"
 #include "platform/win/afx.h"
 #include "platform/win/text_encoding.h"
 #include "render/scene_layout.h"
@@ -176,6 +177,8 @@ std::string DumpGameState(const CSudokuGame& game, const DumpContext& context)
     json.Int(FramesDrawn());
     json.Key("framesSkipped");
     json.Int(FramesSkipped());
+    json.Key("framesRested");
+    json.Int(FramesRested());
     json.Close('}');
     return json.Take();
 }

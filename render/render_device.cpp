@@ -16,6 +16,18 @@ DWORD sampleStart = 0;
 bool sampleStarted = false;
 
 constexpr float kFieldOfView = 0.7853982f;  // pi / 4
+constexpr int kSampleFrames = 100;
+
+// The 100th frame of a sample, presented when the timer read now.
+void TakeSample(float& frameRate, DWORD now)
+{
+    DWORD elapsed = now - sampleStart;  // unsigned: right across the timer's wrap-around
+    // 100 frames inside one millisecond would make the rate infinite; count it as one.
+    if (elapsed == 0) elapsed = 1;
+    frameRate = static_cast<float>(kSampleFrames / (elapsed / 1000.0));
+    frameCounter = 0;
+    sampleStart = now;
+}
 }  // namespace
 
 void ResetFrameRateSample()
@@ -104,14 +116,16 @@ bool CRenderDevice::PresentFrame()
     if (!device) return false;
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (++frameCounter == 100) {
-        const DWORD now = timeGetTime();
-        DWORD elapsed = now - sampleStart;  // unsigned: right across the timer's wrap-around
-        // 100 frames inside one millisecond would make the rate infinite; count it as one.
-        if (elapsed == 0) elapsed = 1;
-        frameRate = static_cast<float>(100.0 / (elapsed / 1000.0));
-        frameCounter = 0;
-        sampleStart = now;
-    }
+    if (++frameCounter == kSampleFrames) TakeSample(frameRate, timeGetTime());
     return true;
 }
+
+void CRenderDevice::CountRestFrame(DWORD presentedAt)
+{
+    if (!device) return;
+    if (++frameCounter == kSampleFrames) TakeSample(frameRate, presentedAt);
+}
+
+int CRenderDevice::FramesBeforeSample() const { return kSampleFrames - 1 - frameCounter; }
+
+

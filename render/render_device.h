@@ -20,6 +20,12 @@ public:
     void BeginFrame();
     // Ends the scene, presents and counts the frame; false without a device.
     bool PresentFrame();
+    // A frame that passed at rest, unchanged, presented when the timer read presentedAt:
+    // counted and sampled as PresentFrame would have; nothing without a device.
+    void CountRestFrame(DWORD presentedAt);
+    // How many frames can still be presented before the one that takes the next sample
+    // and so changes frameRate.
+    int FramesBeforeSample() const;
 
     IDirect3D9* direct3D;
     IDirect3DDevice9* device;

@@ -11,6 +11,7 @@
 #include "platform/d3d9/d3d9_frame_compare.h"
 #include "platform/d3d9/d3d9_objects.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3d9_rest.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
 
@@ -108,6 +109,7 @@ DeviceCore::DeviceCore(bool logCalls, bool autoDepth) : logCalls_(logCalls), aut
     // Room for the game's largest frame, so recording never allocates while it runs.
     frame_.reserve(256);
     lastFrame_.reserve(256);
+    changes_.reserve(256);
 }
 
 DeviceCore::~DeviceCore() { DetachResources(); }
@@ -271,10 +273,9 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
 
     // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
     // out, it neither costs drawing nor makes an unchanged screen count as changed.
-    ScreenBox box;
-    float depth;
-    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, StartVertex, vertices, &box,
-                       &depth))
+    Placement placed;
+    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, PrimitiveType, StartVertex,
+                       vertices, &placed))
         return S_OK;
 
     FrameCommand c{};
@@ -286,8 +287,10 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.primitive = PrimitiveType;
     c.startVertex = StartVertex;
     c.vertexCount = vertices;
-    c.box = box;
-    c.depth = depth;
+    c.box = placed.box;
+    c.depth = placed.depth;
+    c.nearest = placed.nearest;
+    c.rect = placed.rect;
     frame_.push_back(c);
     return S_OK;
 }
@@ -335,7 +338,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     ScreenBox area = kWholeScreen;
     FrameChange change = FrameChange::kWhole;
     if (Host().frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw())
-        change = CompareFrames(frame_, lastFrame_, &area);
+        change = CompareFrames(frame_, lastFrame_, &area, &changes_);
     if (change == FrameChange::kNone) {
         ++framesSkipped;
         SkipFrame();
@@ -345,6 +348,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     FramePlan plan;
     plan.plain = !Host().frameSkip || executed_ > 0;
     plan.area = change == FrameChange::kArea ? &area : nullptr;
+    plan.changes = change == FrameChange::kArea ? &changes_ : nullptr;
     PlanFrame(frame_, plan);
     ExecutePending();
     ShowFrame();
@@ -441,4 +445,4 @@ void DeviceCore::Forget(VertexBuffer* b)
 }  // namespace d3d9
 
 long long FramesDrawn() { return d3d9::framesDrawn; }
-long long FramesSkipped() { return d3d9::framesSkipped; }
+long long FramesSkipped() { return d3d9::framesSkipped + FramesRested(); }

@@ -8,21 +8,23 @@ namespace d3d9 {
 
 namespace {
 
-bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Everything a draw depends on except the pointers, which may name another object at the
 // same address by the next frame.
 bool SameState(const DrawState& a, const DrawState& b)
 {
-    return SameMatrix(a.world, b.world) && SameMatrix(a.view, b.view) && SameMatrix(a.projection, b.projection) &&
-           SameMatrix(a.texture0, b.texture0) && a.zEnable == b.zEnable && a.zWrite == b.zWrite &&
-           a.zFunc == b.zFunc && a.cullMode == b.cullMode && a.lighting == b.lighting &&
-           a.alphaBlend == b.alphaBlend && a.srcBlend == b.srcBlend && a.destBlend == b.destBlend &&
-           a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 &&
-           a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2 &&
-           a.textureTransformFlags == b.textureTransformFlags && a.fvf == b.fvf && a.streamOffset == b.streamOffset &&
-           a.streamStride == b.streamStride;
+    return SameMatrix(a.world, b.world) && SameMatrix(a.view, b.view) &&
+           SameMatrix(a.projection, b.projection) && SameMatrix(a.texture0, b.texture0) &&
+           a.zEnable == b.zEnable && a.zWrite == b.zWrite && a.zFunc == b.zFunc && a.cullMode == b.cullMode &&
+           a.lighting == b.lighting && a.alphaBlend == b.alphaBlend && a.srcBlend == b.srcBlend &&
+           a.destBlend == b.destBlend && a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 &&
+           a.colorArg2 == b.colorArg2 && a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 &&
+           a.alphaArg2 == b.alphaArg2 && a.textureTransformFlags == b.textureTransformFlags &&
+           a.fvf == b.fvf && a.streamOffset == b.streamOffset && a.streamStride == b.streamStride;
 }
 
 bool SameCommand(const FrameCommand& a, const FrameCommand& b)
@@ -34,8 +36,8 @@ bool SameCommand(const FrameCommand& a, const FrameCommand& b)
                std::memcmp(&a.clearZ, &b.clearZ, sizeof a.clearZ) == 0;
     }
     return a.textureSerial == b.textureSerial && a.streamSerial == b.streamSerial &&
-           a.streamVersion == b.streamVersion && a.primitive == b.primitive && a.startVertex == b.startVertex &&
-           a.vertexCount == b.vertexCount && SameState(a.state, b.state);
+           a.streamVersion == b.streamVersion && a.primitive == b.primitive &&
+           a.startVertex == b.startVertex && a.vertexCount == b.vertexCount && SameState(a.state, b.state);
 }
 
 }  // namespace
@@ -45,21 +47,47 @@ D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX p;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+            p.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
     return p;
 }
 
-bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer, UINT startVertex,
-                   UINT vertexCount, ScreenBox* box, float* depth)
+namespace {
+
+// Whether the triangles fill the rectangle their vertices span, every vertex on one of its
+// corners (0 bottom left, 1 bottom right, 2 top left, 3 top right): two of them, each
+// leaving out one corner, left out corners opposite, cover it without a gap.
+bool FillsCorners(const unsigned char* corner, D3DPRIMITIVETYPE primitive, UINT vertexCount)
 {
-    *depth = std::numeric_limits<float>::quiet_NaN();
-    bool sameDepth = true;
-    float firstDepth = 0.0f;
+    unsigned missed = 0;  // bit c: a triangle leaves out just corner c
+    const UINT triangles = primitive == D3DPT_TRIANGLESTRIP ? vertexCount - 2 : vertexCount / 3;
+    for (UINT t = 0; t < triangles; ++t) {
+        const UINT first = primitive == D3DPT_TRIANGLESTRIP ? t : t * 3;
+        const unsigned used = 1u << corner[first] | 1u << corner[first + 1] | 1u << corner[first + 2];
+        if (__builtin_popcount(used) == 3) missed |= ~used & 0xf;
+    }
+    return (missed & 0x9) == 0x9 || (missed & 0x6) == 0x6;
+}
+
+}  // namespace
+
+bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer,
+                   D3DPRIMITIVETYPE primitive, UINT startVertex, UINT vertexCount, Placement* placed)
+{
+    placed->depth = std::numeric_limits<float>::quiet_NaN();
+    placed->nearest = -std::numeric_limits<float>::infinity();
+    placed->rect = ScreenRect{};
+    bool sameDepth = true, sameW = true;
+    float firstDepth = 0.0f, firstW = 0.0f, nearest = std::numeric_limits<float>::infinity();
     // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
     // beyond keeps its bit to the end.
     unsigned beyondAll = 0x3f;
     bool bounded = true;
     ScreenBox span{1.0f, 1.0f, -1.0f, -1.0f};
+    // Kept for the shape of quads and strips of the size the game draws.
+    constexpr UINT kShaped = 6;
+    float sxs[kShaped], sys[kShaped], us[kShaped], vs[kShaped];
+    const UINT texAt = 12 + ((s.fvf & D3DFVF_DIFFUSE) ? 4 : 0);
     for (UINT i = 0; i < vertexCount; ++i) {
         const std::size_t at = s.streamOffset + static_cast<std::size_t>(startVertex + i) * s.streamStride;
         float p[3];
@@ -86,32 +114,79 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
             bounded = false;
             continue;
         }
-        if (i == 0)
+        if (i == 0) {
             firstDepth = sz;
-        else if (std::memcmp(&sz, &firstDepth, sizeof sz) != 0)
-            sameDepth = false;
+            firstW = w;
+        } else {
+            if (std::memcmp(&sz, &firstDepth, sizeof sz) != 0) sameDepth = false;
+            if (std::memcmp(&w, &firstW, sizeof w) != 0) sameW = false;
+        }
+        nearest = sz < nearest ? sz : nearest;
         span.x0 = sx < span.x0 ? sx : span.x0;
         span.x1 = sx > span.x1 ? sx : span.x1;
         span.y0 = sy < span.y0 ? sy : span.y0;
         span.y1 = sy > span.y1 ? sy : span.y1;
+        if (i < kShaped) {
+            sxs[i] = sx;
+            sys[i] = sy;
+            float uv[2] = {0.0f, 0.0f};
+            if (s.fvf & D3DFVF_TEX1) std::memcpy(uv, buffer.bytes.data() + at + texAt, sizeof uv);
+            // With two coordinates Direct3D transforms (u, v, 1).
+            if (s.textureTransformFlags != D3DTTFF_DISABLE) {
+                const D3DMATRIX& t = s.texture0;
+                const float u = uv[0] * t._11 + uv[1] * t._21 + t._31,
+                            v = uv[0] * t._12 + uv[1] * t._22 + t._32;
+                uv[0] = u, uv[1] = v;
+            }
+            us[i] = uv[0];
+            vs[i] = uv[1];
+        }
     }
     if (vertexCount > 0 && beyondAll != 0) return false;
     if (!bounded) {
-        *box = kWholeScreen;
+        placed->box = kWholeScreen;
         return true;
     }
-    if (sameDepth && firstDepth == firstDepth) *depth = firstDepth;
-    box->x0 = span.x0 < -1.0f ? -1.0f : span.x0;
-    box->y0 = span.y0 < -1.0f ? -1.0f : span.y0;
-    box->x1 = span.x1 > 1.0f ? 1.0f : span.x1;
-    box->y1 = span.y1 > 1.0f ? 1.0f : span.y1;
+    if (sameDepth && firstDepth == firstDepth) placed->depth = firstDepth;
+    if (vertexCount > 0) placed->nearest = nearest;
+    placed->box.x0 = span.x0 < -1.0f ? -1.0f : span.x0;
+    placed->box.y0 = span.y0 < -1.0f ? -1.0f : span.y0;
+    placed->box.x1 = span.x1 > 1.0f ? 1.0f : span.x1;
+    placed->box.y1 = span.y1 > 1.0f ? 1.0f : span.y1;
+
+    // The shape: every vertex on a corner of the span, the triangles filling it, facing the
+    // eye (one w), so texture coordinates run linearly across it.
+    if (vertexCount < 3 || vertexCount > kShaped || !sameW || !(span.x0 < span.x1) || !(span.y0 < span.y1))
+        return true;
+    unsigned char corner[kShaped];
+    float uAt[2], vAt[2];
+    bool uSet[2] = {false, false}, vSet[2] = {false, false}, linear = (s.fvf & D3DFVF_TEX1) != 0;
+    for (UINT i = 0; i < vertexCount; ++i) {
+        const int cx = sxs[i] == span.x0 ? 0 : sxs[i] == span.x1 ? 1 : -1;
+        const int cy = sys[i] == span.y0 ? 0 : sys[i] == span.y1 ? 1 : -1;
+        if (cx < 0 || cy < 0) return true;
+        corner[i] = static_cast<unsigned char>(cx | cy << 1);
+        if (!uSet[cx]) uAt[cx] = us[i], uSet[cx] = true;
+        if (!vSet[cy]) vAt[cy] = vs[i], vSet[cy] = true;
+        linear = linear && uAt[cx] == us[i] && vAt[cy] == vs[i] && us[i] >= 0.0f && us[i] <= 1.0f &&
+                 vs[i] >= 0.0f && vs[i] <= 1.0f;
+    }
+    if (!FillsCorners(corner, primitive, vertexCount)) return true;
+    ScreenRect& r = placed->rect;
+    r.filled = true;
+    r.x0 = span.x0, r.y0 = span.y0, r.x1 = span.x1, r.y1 = span.y1;
+    if (linear) {
+        r.mapped = true;
+        r.u0 = uAt[0], r.u1 = uAt[1], r.v0 = vAt[0], r.v1 = vAt[1];
+    }
     return true;
 }
 
 FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
-                          ScreenBox* area)
+                          ScreenBox* area, std::vector<FrameDifference>* changes)
 {
     if (now.size() != last.size()) return FrameChange::kWhole;
+    changes->assign(now.size(), FrameDifference{});
     bool changed = false;
     ScreenBox united{1.0f, 1.0f, -1.0f, -1.0f};
     const auto unite = [&united](const ScreenBox& b) {
@@ -122,10 +197,20 @@ FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vecto
     };
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (SameCommand(now[i], last[i])) continue;
-        if (now[i].kind != FrameCommand::kDraw || last[i].kind != FrameCommand::kDraw) return FrameChange::kWhole;
+        if (now[i].kind != FrameCommand::kDraw || last[i].kind != FrameCommand::kDraw)
+            return FrameChange::kWhole;
         changed = true;
-        unite(now[i].box);
-        unite(last[i].box);
+        const ScreenBox& a = now[i].box;
+        const ScreenBox& b = last[i].box;
+        FrameDifference& d = (*changes)[i];
+        d.box = ScreenBox{a.x0 < b.x0 ? a.x0 : b.x0, a.y0 < b.y0 ? a.y0 : b.y0, a.x1 > b.x1 ? a.x1 : b.x1,
+                          a.y1 > b.y1 ? a.y1 : b.y1};
+        // Written so that an unknown (NaN) depth on either side stays unknown.
+        d.nearest = now[i].nearest < last[i].nearest ? now[i].nearest : last[i].nearest;
+        if (!(now[i].nearest == now[i].nearest) || !(last[i].nearest == last[i].nearest))
+            d.nearest = -std::numeric_limits<float>::infinity();
+        unite(a);
+        unite(b);
     }
     if (!changed) return FrameChange::kNone;
     *area = united;

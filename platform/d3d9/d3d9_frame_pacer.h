@@ -1,6 +1,7 @@
 // Internal to platform/d3d9: keeps Present at 60 frames a second where the display does
 // not (a swap interval that is ignored, as under Xvfb, or a faster display), so the
-// game's per-frame speeds hold.
+// game's per-frame speeds hold. The pace is the process's, one grid of 1/60 s slots
+// shared by every pacer object, so that a rest (d3d9_rest.h) can pass frames on it.
 #pragma once
 
 #include <chrono>
@@ -12,10 +13,6 @@ public:
     // Called right after each buffer swap: sleeps to the next 1/60 s slot when the swap
     // came back early; a frame that was late starts the slots afresh.
     void Wait();
-
-private:
-    std::chrono::steady_clock::time_point next_{};
-    bool started_ = false;
 };
 
 }  // namespace d3d9

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9_frame_pacer.h"
+#include "platform/d3d9/d3d9_frame_plan.h"
 #include "platform/d3d9/d3d9_objects.h"
+#include "platform/d3d9/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 
@@ -35,6 +37,10 @@ struct GlFunctions {
     PFNGLDELETEBUFFERSPROC DeleteBuffers;
     PFNGLBINDBUFFERPROC BindBuffer;
     PFNGLBUFFERDATAPROC BufferData;
+    // Fences, where the context has them (null otherwise).
+    PFNGLFENCESYNCPROC FenceSync;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
+    PFNGLDELETESYNCPROC DeleteSync;
     bool Load();
 };
 
@@ -51,6 +57,8 @@ public:
     // from then on nothing draws.
     void WindowGone();
     HWND Window() const { return window_; }
+    // Presents only what each frame drew where the window system can show a part.
+    void ShowPartsWhereTheWindowCan() { showsPart_ = CanCopySubBuffer(); }
 
 protected:
     ~GlDevice() override;
@@ -68,15 +76,20 @@ protected:
 
 private:
     bool MakeFramebuffers();
-    // Whether drawing the frame's commands within the scissor gives the same pixels with
-    // no depth test at all.
-    bool DepthTestPasses(const std::vector<FrameCommand>& frame) const;
     // Where the last presented frame can be read: framebuffer and buffer.
     void BindFrameForReading();
     void ReleaseGl();
     void ResetGlState();
-    void Draw(const FrameCommand& command);
+    void ExecutePlanned(const FrameCommand* commands);
+    void Clear(const FrameCommand& command);
+    void Draw(const FrameCommand& command, std::uint8_t planFlags);
     void ApplyStage(const DrawState& s);
+    void Scissor(const PixelRect& r);
+    // Shows the drawn part of the back buffer in the window, or with inPart false the whole
+    // frame by a swap; the one place a frame leaves for the window.
+    void Present(const PixelRect& drawn, bool inPart);
+    // Holds the frames the renderer has yet to finish to two: waits for the one before last.
+    void LimitFramesInFlight();
 
     HWND window_;
     SDL_Window* sdlWindow_;
@@ -89,13 +102,26 @@ private:
     // The back buffer: colour and depth, and the same colour alone, which the software
     // renderer fills several times faster (it has no depth buffer to keep up).
     GLuint framebuffer_ = 0, colorOnly_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-    // How the frame being drawn is drawn: held to the scissor (GL's pixels from the
-    // bottom left), and into colorOnly_ without depth test.
-    bool limited_ = false;
-    GLint scissor_[4] = {};
+    // How the frame being drawn is drawn: by the plan (each command only where it shows,
+    // scissored), and into colorOnly_ without depth test; and the pixels that can differ
+    // from the last frame presented (GL's pixels from the bottom left).
+    bool planned_ = false;
     bool depthless_ = false;
+    PixelRect drawn_;
+    std::vector<DrawArea> areas_;
+    DrawPlanner planner_;
+    // The window can be shown a part of the frame, not only the whole.
+    bool showsPart_ = false;
+    PixelRect appliedScissor_;
+    bool scissorOn_ = false;
     int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
     FramePacer pacer_;
+    // A software renderer queues frames without limit when nothing waits for them (headless,
+    // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest
+    // waited for before the next is queued.
+    static constexpr int kFramesInFlight = 2;
+    GLsync inFlight_[kFramesInFlight] = {};
+    int oldestInFlight_ = 0;
     // The texels of the texture read last, so reading many of one texture reads it once.
     std::uint64_t texelsOf_ = 0;
     std::vector<std::uint8_t> texels_;

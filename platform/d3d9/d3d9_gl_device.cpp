@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/d3d9_backends.h"
 #include "platform/d3d9/d3d9_gl.h"
+#include "platform/d3d9/d3d9_sub_buffer.h"
 #include "platform/win/host.h"
 #include "platform/win/sdl_window.h"
 #include "platform/win/window.h"
@@ -57,6 +58,15 @@ bool GlFunctions::Load()
             return false;
         }
     }
+    // Fences came with 3.2 (or ARB_sync); without them the device waits for each frame whole.
+    const bool fences = SDL_GL_ExtensionSupported("GL_ARB_sync");
+    FenceSync = fences ? reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync")) : nullptr;
+    ClientWaitSync =
+        fences ? reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"))
+               : nullptr;
+    DeleteSync =
+        fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
+    if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
     return true;
 }
 
@@ -84,7 +94,10 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
-    if (!Host().headless) SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+    if (!Host().headless) {
+        SDL_GL_SetSwapInterval(Host().paced ? 1 : 0);
+        created->ShowPartsWhereTheWindowCan();
+    }
     *device = created;
     return S_OK;
 }
@@ -104,6 +117,7 @@ GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, co
 {
     liveDevice = this;
     SetWindowGoneHook(OnWindowGone);
+    areas_.reserve(256);
 }
 
 GlDevice::~GlDevice()
@@ -126,6 +140,10 @@ void GlDevice::WindowGone()
 void GlDevice::ReleaseGl()
 {
     DetachResources();
+    for (GLsync& fence : inFlight_) {
+        if (fence) gl_.DeleteSync(fence);
+        fence = nullptr;
+    }
     if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
     if (colorOnly_) gl_.DeleteFramebuffers(1, &colorOnly_);
     if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);

@@ -100,6 +100,8 @@ void GlDevice::ResetGlState()
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_DITHER);
     glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
+    appliedScissor_ = PixelRect{-1, -1, -1, -1};
     glDepthRange(0.0, 1.0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -119,39 +121,73 @@ void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
 {
     if (lost_) return;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, depthless_ ? colorOnly_ : framebuffer_);
-    if (limited_) {
-        // Clears keep to the scissor as well, so the rest of the last frame stays as drawn.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+    if (planned_) {
+        ExecutePlanned(commands);
+        return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const FrameCommand& c = commands[i];
-        if (c.kind == FrameCommand::kDraw) {
-            Draw(c);
-            continue;
-        }
-        // Clear ignores the write switches, as in Direct3D.
-        GLbitfield bits = 0;
-        if (c.clearFlags & D3DCLEAR_TARGET) {
-            bits |= GL_COLOR_BUFFER_BIT;
-            glClearColor(((c.clearColor >> 16) & 0xff) / 255.0f, ((c.clearColor >> 8) & 0xff) / 255.0f,
-                         (c.clearColor & 0xff) / 255.0f, ((c.clearColor >> 24) & 0xff) / 255.0f);
-        }
-        if (c.clearFlags & D3DCLEAR_ZBUFFER) {
-            bits |= GL_DEPTH_BUFFER_BIT;
-            glClearDepth(c.clearZ);
-            glDepthMask(GL_TRUE);
-            applied_.zWrite = TRUE;
-        }
-        if (bits) glClear(bits);
+        if (commands[i].kind == FrameCommand::kDraw)
+            Draw(commands[i], 0);
+        else
+            Clear(commands[i]);
     }
 }
 
-void GlDevice::Draw(const FrameCommand& c)
+// The planned frame: each command only in its rectangles. The rest of the target keeps the
+// last frame, which is what this one shows there.
+void GlDevice::ExecutePlanned(const FrameCommand* commands)
+{
+    if (!scissorOn_) {
+        glEnable(GL_SCISSOR_TEST);
+        scissorOn_ = true;
+    }
+    for (const PlannedDraw& p : planner_.Draws()) {
+        Scissor(p.rect);
+        const FrameCommand& c = commands[p.command];
+        if (c.kind == FrameCommand::kDraw)
+            Draw(c, p.flags);
+        else
+            Clear(c);
+    }
+}
+
+void GlDevice::Scissor(const PixelRect& r)
+{
+    if (r.x0 == appliedScissor_.x0 && r.y0 == appliedScissor_.y0 && r.x1 == appliedScissor_.x1 &&
+        r.y1 == appliedScissor_.y1)
+        return;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    appliedScissor_ = r;
+}
+
+// Clear ignores the write switches, as in Direct3D, and keeps to the scissor.
+void GlDevice::Clear(const FrameCommand& c)
+{
+    GLbitfield bits = 0;
+    if (c.clearFlags & D3DCLEAR_TARGET) {
+        bits |= GL_COLOR_BUFFER_BIT;
+        glClearColor(((c.clearColor >> 16) & 0xff) / 255.0f, ((c.clearColor >> 8) & 0xff) / 255.0f,
+                     (c.clearColor & 0xff) / 255.0f, ((c.clearColor >> 24) & 0xff) / 255.0f);
+    }
+    // A frame drawn without its depth test has no depth to keep.
+    if ((c.clearFlags & D3DCLEAR_ZBUFFER) && !depthless_) {
+        bits |= GL_DEPTH_BUFFER_BIT;
+        glClearDepth(c.clearZ);
+        glDepthMask(GL_TRUE);
+        applied_.zWrite = TRUE;
+    }
+    if (bits) glClear(bits);
+}
+
+void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
 {
     const DrawState& s = c.state;
     const bool all = !stateKnown_;
     stateKnown_ = true;
+    // The plan may draw opaque texels unblended, and a draw that would pass its depth test
+    // everywhere here without testing.
+    const DWORD alphaBlend = (planFlags & PlannedDraw::kNoBlend) ? FALSE : s.alphaBlend;
+    const DWORD zFunc = (planFlags & PlannedDraw::kForcePass) ? D3DCMP_ALWAYS : s.zFunc;
 
     const int depthTest = s.zEnable != D3DZB_FALSE && depth_ && !depthless_;
     if (depthTest != appliedDepthTest_) {
@@ -161,7 +197,7 @@ void GlDevice::Draw(const FrameCommand& c)
             glDisable(GL_DEPTH_TEST);
         appliedDepthTest_ = depthTest;
     }
-    if (all || s.zFunc != applied_.zFunc) glDepthFunc(CompareFunc(s.zFunc));
+    if (all || zFunc != applied_.zFunc) glDepthFunc(CompareFunc(zFunc));
     if (all || s.zWrite != applied_.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
     if (all || s.cullMode != applied_.cullMode) {
         // Direct3D culls by the winding seen on screen, as GL does; D3DCULL_CCW drops
@@ -174,8 +210,8 @@ void GlDevice::Draw(const FrameCommand& c)
             glDisable(GL_CULL_FACE);
         }
     }
-    if (all || s.alphaBlend != applied_.alphaBlend) {
-        if (s.alphaBlend)
+    if (all || alphaBlend != applied_.alphaBlend) {
+        if (alphaBlend)
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
@@ -250,6 +286,8 @@ void GlDevice::Draw(const FrameCommand& c)
         ApplyStage(s);
     }
     applied_ = s;
+    applied_.alphaBlend = alphaBlend;
+    applied_.zFunc = zFunc;
     applied_.texture = nullptr;
     applied_.stream = nullptr;
 

@@ -51,6 +51,18 @@ private:
 
 class DeviceCore;
 
+// What a texture's alpha lets through, for drawing no more than shows: where its texels are
+// all opaque, a blended draw hides what lies beneath; where they are all clear, it changes
+// nothing.
+struct TexelAlpha {
+    bool opaque = false;  // every texel has alpha 255
+    // Texels [x0, x1) x [y0, y1), rows top to bottom, hold every texel that is not opaque.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool clearWithin = false;  // and every texel there has alpha 0
+};
+// Worked out from the texels (rows top to bottom, R, G, B, A).
+TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 // Every resource gets a serial number that is never reused, so a recorded frame can name
 // what it drew even after the object is gone.
 std::uint64_t NextSerial();
@@ -66,6 +78,7 @@ public:
     const int width;
     const int height;
     const std::string path;
+    const TexelAlpha alpha;
     // Rows top to bottom, R, G, B, A. Only a backend without texture storage of its own
     // (recording) keeps it; the OpenGL device lets go of it once uploaded.
     std::vector<std::uint8_t> rgba;
@@ -130,6 +143,16 @@ struct ScreenBox {
 };
 inline constexpr ScreenBox kWholeScreen{-1.0f, -1.0f, 1.0f, 1.0f};
 
+// A draw that lands on screen as an upright rectangle, filled whole: its corners in
+// normalised device coordinates (before the cut to the screen) and the texture coordinates
+// at its edges, where they run along them (u with x, v with y).
+struct ScreenRect {
+    bool filled = false;   // the draw fills exactly the rectangle x0..x1, y0..y1
+    float x0, y0, x1, y1;  // y0 the bottom edge
+    bool mapped = false;   // texture coordinates: u0 at x0, u1 at x1, v0 at y0, v1 at y1,
+    float u0, u1, v0, v1;  // all within 0..1 (no wrapping)
+};
+
 // One entry of a recorded frame. Pointers are only used while the command is pending;
 // serials and versions say what was drawn for comparing frames.
 struct FrameCommand {
@@ -146,8 +169,17 @@ struct FrameCommand {
     D3DPRIMITIVETYPE primitive;
     UINT startVertex;
     UINT vertexCount;
-    ScreenBox box;  // what the draw can cover, worked out when it was recorded
-    float depth;    // z / w shared by every vertex (a flat quad facing the eye), else NaN
+    ScreenBox box;    // what the draw can cover, worked out when it was recorded
+    float depth;      // z / w shared by every vertex (a flat quad facing the eye), else NaN
+    float nearest;    // the least z / w of its vertices; -infinity when unknown
+    ScreenRect rect;  // its shape, where it is an upright rectangle
+};
+
+// A command that differs from the last drawn frame: where it lay then and lies now, and the
+// least depth it had in either.
+struct FrameDifference {
+    ScreenBox box{1.0f, 1.0f, -1.0f, -1.0f};  // empty (x0 > x1): the command is the same
+    float nearest = 0.0f;
 };
 
 // How the commands of a frame are to be drawn at Present.
@@ -156,8 +188,9 @@ struct FramePlan {
     // of the frame was drawn before Present.
     bool plain = true;
     // Else, when not null: only pixels within it can differ from the last drawn frame,
-    // which the target still holds.
+    // which the target still holds; changes then says which commands differ, and where.
     const ScreenBox* area = nullptr;
+    const std::vector<FrameDifference>* changes = nullptr;
 };
 
 class DeviceCore : public RefCounted<IDirect3DDevice9> {
@@ -233,8 +266,9 @@ private:
     bool inScene_ = false;
     std::vector<FrameCommand> frame_;
     std::vector<FrameCommand> lastFrame_;
-    std::size_t executed_ = 0;  // commands of frame_ already handed to Execute
-    bool drawnOnce_ = false;    // lastFrame_ holds a drawn frame
+    std::vector<FrameDifference> changes_;  // what CompareFrames found, command by command
+    std::size_t executed_ = 0;              // commands of frame_ already handed to Execute
+    bool drawnOnce_ = false;                // lastFrame_ holds a drawn frame
     Texture* textures_ = nullptr;
     VertexBuffer* buffers_ = nullptr;
 };

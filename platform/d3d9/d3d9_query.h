@@ -19,9 +19,13 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 const std::uint8_t* VertexBufferBytes(IDirect3DVertexBuffer9* buffer, UINT* length);
 
 // Presents since start-up, of every device: frames drawn, and frames skipped because they
-// recorded exactly what the last drawn frame did (Host().frameSkip).
+// recorded exactly what the last drawn frame did (Host().frameSkip), frames passed at rest
+// included (d3d9_rest.h).
 long long FramesDrawn();
 long long FramesSkipped();
+// Of the frames drawn in a visible window, those presented in part: only the pixels that
+// changed were copied to the window (where the window system can), not the whole frame.
+long long FramesShownInPart();
 
 // Direct3D objects (Direct3D, devices, vertex buffers, textures) alive right now, so a test
 // can tell that everything handed out was released.

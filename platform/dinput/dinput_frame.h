@@ -3,6 +3,8 @@
 // which reads the devices only while it runs a frame.
 #pragma once
 
+#include <span>
+
 // The frame loop calls this once per frame, after the frame's last key and button test
 // (at the latest right before it dispatches the frame's pending messages).
 //
@@ -17,7 +19,15 @@
 // - A held key reads down for as long as it is held, and up at the first read after its
 //   release once its press was read by a frame. Nothing else about polling changes: each
 //   GetDeviceState still reports the state at the moment of the call.
+// - Keys the game tests only in some frames (the arrow keys, every ninth frame) are named
+//   in untestedKeys by each frame that did not test them. Their presses are kept through
+//   such frames, so a tap between two tests reads down at the next one; they are dropped
+//   at the end of a frame that tested them once it read the device after the press came.
+//   A held key reads as it always does.
 // - Never called: latched presses are never dropped, so a tapped key keeps reading down.
 //
+// While a key or button is held or kept, or a press or release came that no frame has
+// read, input waits for the game: a rest between frames ends at once (d3d9_rest.h).
+//
 // Main thread only.
-void DInputEndFrame();
+void DInputEndFrame(std::span<const int> untestedKeys = {});

@@ -7,7 +7,9 @@
 #include "platform/dinput/dinput_frame.h"
 #include "platform/dinput/dinput_script.h"
 #include "platform/dinput/scancode_map.h"
+#include "platform/win/focus.h"
 #include "platform/win/host.h"
+#include "platform/win/message_queue.h"
 
 PressLatch& KeyboardLatch()
 {
@@ -57,19 +59,26 @@ int WatchEvent(void*, SDL_Event* event)
     return 1;
 }
 
+// Without the focus every device reads up: nothing held or pressed can reach the game.
+bool InputWaiting()
+{
+    return MainWindowHasFocus() && (KeyboardLatch().Waiting() || MouseLatch().Waiting());
+}
+
 }  // namespace
 
 void WatchSdlInput()
 {
+    SetInputWaitingProbe(InputWaiting);
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     // SDL forgets its watches when its event loop stops; removing first keeps exactly one.
     SDL_DelEventWatch(WatchEvent, nullptr);
     SDL_AddEventWatch(WatchEvent, nullptr);
 }
 
-void DInputEndFrame()
+void DInputEndFrame(std::span<const int> untestedKeys)
 {
-    KeyboardLatch().EndFrame();
+    KeyboardLatch().EndFrame(untestedKeys);
     MouseLatch().EndFrame();
 }
 

@@ -8,6 +8,7 @@
 PressLatch& KeyboardLatch();
 PressLatch& MouseLatch();
 
-// Makes sure SDL's events reach the latches. Needs SDL's event subsystem (the window's
-// SDL video brings it); without it there is nothing to watch and this does nothing.
+// Makes sure SDL's events reach the latches (this needs SDL's event subsystem, which the
+// window's SDL video brings; without it there is nothing to watch), and lets the window
+// layer's rest ask whether input waits.
 void WatchSdlInput();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 class PressLatch {
 public:
@@ -24,7 +25,14 @@ public:
     // far: those are dropped at the end of this frame. Later presses wait for the next.
     void MarkRead();
     // The frame boundary: claimed presses are dropped, the next read starts a new frame.
-    void EndFrame();
+    // untested: codes this frame did not look at although the game tests them in other
+    // frames; their presses are kept until the end of a frame that tests them and read
+    // the device after the press arrived. Such a code keeps that rule from then on.
+    void EndFrame(std::span<const int> untested = {});
+
+    // Something the game has not yet seen: a code held, a press kept, or a press or
+    // release that arrived after the first read of the last frame that read the device.
+    bool Waiting() const;
 
     // The device lost the focus: latched presses belong to a time the game had it and
     // are dropped; what is held stays held (releases still arrive as events).
@@ -39,5 +47,12 @@ private:
     std::array<bool, kMaxCodes> held_{};
     std::array<bool, kMaxCodes> latched_{};
     std::array<bool, kMaxCodes> claimed_{};
+    // Codes tested only in some frames, and the read count when each one's press came.
+    std::array<bool, kMaxCodes> sparse_{};
+    std::array<unsigned, kMaxCodes> pressedAtRead_{};
     bool readThisFrame_ = false;
+    unsigned reads_ = 0;
+    // Presses and releases so far, and how many of them the last frame's first read saw.
+    unsigned changes_ = 0;
+    unsigned changesRead_ = 0;
 };

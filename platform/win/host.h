@@ -8,6 +8,7 @@ struct HostOptions {
     bool audio = true;       // false: the filter graph cannot be created, the game runs silent
     bool scripted = false;   // keyboard, mouse, cursor, focus, dialogs come from a script
     bool frameSkip = true;   // skip drawing frames identical to what the window shows
+    bool tickless = true;    // at rest, sleep until something waits, not from frame to frame
 };
 
 HostOptions& Host();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -151,6 +152,17 @@ void PumpSdlEvents()
     if (!SdlEventsRunning()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+}
+
+bool (*inputWaitingProbe)() = nullptr;
+
+bool SomethingWaits()
+{
+    if (!InvalidWindows().empty()) return true;
+    if (inputWaitingProbe && inputWaitingProbe()) return true;
+    Queue& queue = TheQueue();
+    std::lock_guard<std::mutex> guard(queue.lock);
+    return !queue.messages.empty();
 }
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
@@ -303,6 +315,33 @@ BOOL WaitMessage()
     queue.arrived.wait_for(guard, std::chrono::milliseconds(kLimitMs),
                            [&queue] { return !queue.messages.empty(); });
     return TRUE;
+}
+
+bool WaitForMessageOrInput(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        PumpSdlEvents();
+        if (SomethingWaits()) return true;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        if (SdlEventsRunning()) {
+            // SDL counts whole milliseconds: rounded up, the sleep never ends before the deadline.
+            const long long left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left, INT_MAX))))
+                Translate(event);
+        } else {
+            Queue& queue = TheQueue();
+            std::unique_lock<std::mutex> guard(queue.lock);
+            queue.arrived.wait_until(guard, deadline, [&queue] { return !queue.messages.empty(); });
+        }
+    }
+}
+
+void SetInputWaitingProbe(bool (*probe)())
+{
+    inputWaitingProbe = probe;
 }
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL)

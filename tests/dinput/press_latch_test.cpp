@@ -1,5 +1,6 @@
-// Press latching of one input kind: what reads as down frame by frame, for taps, holds
-// and presses that arrive in the middle of a frame.
+// Press latching of one input kind: what reads as down frame by frame, for taps, holds,
+// presses that arrive in the middle of a frame and keys tested only in some frames, and
+// when input waits for the game.
 #include "platform/dinput/press_latch.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 namespace {
 
 // A run of one code written as tokens: "d" press, "u" release, "1"/"0" a device read
-// expected to see the code down/up, "|" end of frame, "x" focus lost.
+// expected to see the code down/up, "|" end of frame, "/" end of a frame that did not test
+// the code (as the arrow keys between their polls), "x" focus lost, "?"/"." input is
+// expected to wait / not to wait.
 struct LatchCase {
     const char* name;
     const char* run;
@@ -29,6 +32,15 @@ const LatchCase kCases[] = {
     {"second tap after the first was read lasts into the next frame", "d u 1 d u 1 | 1 | 0"},
     {"focus lost drops a latched tap", "d u x 0 |"},
     {"focus lost keeps what is held", "d x 1 | 1 u 0"},
+    {"tap between two tests reads down until the next test", "/ d u 1 / 1 / 1 | 0 / 0 |"},
+    {"tap read by the test frame's reads goes at its end", "d u 1 | 0 / 0 |"},
+    {"tap after a test frame's last read waits for the next test", "/ 0 | 0 d u | 1 / 1 | 0"},
+    {"held key tested now and then reads as it always does", "/ d 1 / 1 | 1 / 1 u 0 | 0 /"},
+    {"nothing pressed: no input waits", ". 0 | . 0 / ."},
+    {"a held key waits, its release until a frame reads it", ". d ? 1 | ? u ? 0 . |"},
+    {"a tap waits until the frame that read it ends", "d u ? 1 ? | . 0 . |"},
+    {"a release after the frame's first read waits for the next frame", "d 1 | 1 u ? 0 ? | 0 ."},
+    {"a tap kept for the next test waits for it", "/ d u 1 / ? 1 / ? 1 | . 0 . /"},
 };
 
 void PrintTo(const LatchCase& c, std::ostream* os)
@@ -53,6 +65,11 @@ TEST_P(PressLatchRun, ReadsAsExpected)
             latch.Release(2);
         else if (token == "|")
             latch.EndFrame();
+        else if (token == "/") {
+            const int untested[] = {2};
+            latch.EndFrame(untested);
+        } else if (token == "?" || token == ".")
+            EXPECT_EQ(latch.Waiting(), token == "?") << "step " << step;
         else if (token == "x")
             latch.DropLatched();
         else {

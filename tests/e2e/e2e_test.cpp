@@ -336,6 +336,14 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     EXPECT_EQ(Dump("silent.json")["music"].text, "none");
     EXPECT_FALSE(Dump("silent.json")["musicMuted"].boolean);
 
+    // The host's ALSA driver, which without a sound card fails to open any device: an
+    // ordinary outcome, and alsa-lib's own complaints stay off the player's terminal.
+    Script alsa;
+    alsa.Dump(Path("alsa.json"));
+    const GameRun alsaRun = Play(alsa, {"SDL_AUDIODRIVER=alsa"});
+    EXPECT_EQ(alsaRun.err.find("ALSA lib"), std::string::npos) << alsaRun.err;
+    EXPECT_TRUE(Dump("alsa.json")["running"].boolean);
+
     // No display at all: a clear message and a non-zero status, no crash.
     const GameRun noDisplay =
         RunProgram(NeloxBinary(), {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, 30);

@@ -1,6 +1,7 @@
 // The real game in a paced window on an X server of this test's own: with skipping on and
 // off alike the loop presents every frame at its 60 Hz pace, so the frame count and the
-// frame rate shown with F are the same; only the drawing differs.
+// frame rate shown with F are the same; only the drawing differs. Resting between the
+// frames that show the rate keeps it at 60.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -32,7 +33,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd",  "3",         "-screen",
+                                      "0",    "1024x768x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -106,6 +108,30 @@ TEST(FrameSkipPaced, FrameCountAndShownRateAreTheSameWithSkippingOnAndOff)
         const double rate = ShownRate(d["caption"].text);
         EXPECT_GT(rate, 30.0) << d["caption"].text;
         EXPECT_LT(rate, 62.0) << d["caption"].text;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(FrameSkipPaced, AtRestTheShownRateStaysWithinOnePercentOfSixty)
+{
+    OwnXServer x;
+    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
+    const fs::path dir = MakeTestDir("tickless-paced");
+    // Samples end at about frames 100, 200 and 300; the first spans one frame less than
+    // 100 intervals, so the second and third are the ones to read.
+    const fs::path script = dir / "rate.txt";
+    WriteText(script, "1 key F down\n2 key F up\n230 dump " + (dir / "a.json").string() + "\n330 dump " +
+                          (dir / "b.json").string() + "\n330 close\n");
+    const GameRun run = RunProgram(NeloxBinary(), {"--script", script.string()},
+                                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"a.json", "b.json"}) {
+        SCOPED_TRACE(name);
+        const JsonValue d = ReadDump(dir / name);
+        EXPECT_GT(d["framesRested"].Int(), d["frame"].Int() / 2) << "the loop did not rest";
+        const double rate = ShownRate(d["caption"].text);
+        EXPECT_GT(rate, 59.4) << d["caption"].text;
+        EXPECT_LT(rate, 60.6) << d["caption"].text;
     }
     fs::remove_all(dir);
 }

@@ -166,21 +166,23 @@ TEST_F(Installed, HoldsTheGameItsMediaToolsAndDesktopFilesButNoTests)
     const std::string id = kAppId;
     for (const std::string& path :
          {std::string("bin/nelox-solve"), std::string("lib/nelox/nelox"),
-          "share/applications/" + id + ".desktop", "share/metainfo/" + id + ".metainfo.xml",
-          std::string("share/man/man6/nelox.6.gz"), std::string("share/man/man1/nelox-solve.1.gz"),
-          std::string("share/doc/nelox/scripting.md")})
+          std::string("lib/nelox/nelox-message-box"), "share/applications/" + id + ".desktop",
+          "share/metainfo/" + id + ".metainfo.xml", std::string("share/man/man6/nelox.6.gz"),
+          std::string("share/man/man1/nelox-solve.1.gz"), std::string("share/doc/nelox/scripting.md")})
         EXPECT_TRUE(fs::is_regular_file(prefix_ / path)) << path;
     EXPECT_EQ(Tree(GameDir() / "medien"), Tree(fs::path(NELOX_BINARY_DIR) / "medien"));
 
-    // Only the game and the tools are programs; tests, benchmarks and the build's own
-    // generators stay in the build.
+    // Only the game, its message box program and the tools are programs; tests, benchmarks and the build's
+    // own generators stay in the build.
     for (const auto& entry : fs::recursive_directory_iterator(prefix_)) {
         if (!entry.is_regular_file()) continue;
         const bool executable =
             (fs::status(entry.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
         const std::string name = entry.path().filename().string();
         if (executable) {
-            EXPECT_TRUE(name == "nelox" || name == "nelox-solve" || name == "nelox-generate") << entry.path();
+            EXPECT_TRUE(name == "nelox" || name == "nelox-message-box" || name == "nelox-solve" ||
+                        name == "nelox-generate")
+                << entry.path();
         }
     }
 

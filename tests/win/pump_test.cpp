@@ -1,8 +1,9 @@
 // The thread's message queue without a window system: registered numbers, order, filters,
-// and posting from other threads (as the music callback does).
+// posting from other threads (as the music callback does), and the rest's wait.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -135,6 +136,42 @@ TEST(MessageQueue, PostsFromOtherThreadsWakeTheWaitingPumpAndAllArrive)
     for (auto& poster : posters) poster.join();
     EXPECT_EQ(window.notified, kThreads * kPosts);
     window.Detach();
+}
+
+// The rest between frames sleeps until something waits or its deadline: it ends at once
+// for a queued message, a window to paint or input the game has not read, wakes for a post
+// from another thread, and otherwise never ends early.
+TEST(MessageQueue, TheRestsWaitEndsForMessagesPaintInputOrItsDeadline)
+{
+    using Clock = std::chrono::steady_clock;
+    Drain();
+    int storage = 0;
+    const HWND window = FakeHandle(storage);
+    const auto later = [] { return Clock::now() + std::chrono::seconds(30); };
+
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(40);
+    EXPECT_FALSE(WaitForMessageOrInput(deadline));
+    EXPECT_GE(Clock::now(), deadline);
+    EXPECT_FALSE(WaitForMessageOrInput(Clock::now() - std::chrono::seconds(1)))
+        << "a past deadline only looks";
+
+    PostMessageA(window, WM_USER + 5, 0, 0);
+    EXPECT_TRUE(WaitForMessageOrInput(later()));
+    Drain();
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(WaitForMessageOrInput(later()));
+    ValidateRect(window, nullptr);
+    SetInputWaitingProbe([] { return true; });
+    EXPECT_TRUE(WaitForMessageOrInput(later()));
+    SetInputWaitingProbe(nullptr);
+
+    std::thread poster([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        PostMessageA(window, WM_USER + 6, 0, 0);
+    });
+    EXPECT_TRUE(WaitForMessageOrInput(later()));
+    poster.join();
+    Drain();
 }
 
 TEST(MessageQueue, MessagesForWindowsWithoutObjectsAreDropped)

@@ -1,0 +1,158 @@
+// The real game in a visible window (run under an X server of its own): frames presented
+// in part, only the pixels that changed copied to the window, leave the window showing
+// exactly what presenting every frame whole shows. The window's own pixels are read back
+// from the X server, not the device's back buffer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "game/frame_hooks.h"
+#include "game/sudoku_game.h"
+#include "platform/d3d9/d3d9_capture.h"
+#include "platform/d3d9/d3d9_query.h"
+#include "platform/win/host.h"
+#include "platform/win/sdl_window.h"
+#include "platform/win/window.h"
+
+namespace {
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // rows top to bottom
+};
+
+// The window's pixels as the X server has them, once everything sent before was done.
+bool GrabWindow(HWND window, Shot* shot)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SdlWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (!image) return false;
+    shot->width = attributes.width;
+    shot->height = attributes.height;
+    shot->rgb.resize(static_cast<std::size_t>(shot->width) * shot->height * 3);
+    for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            std::uint8_t* out = &shot->rgb[(static_cast<std::size_t>(y) * shot->width + x) * 3];
+            out[0] = (p >> 16) & 0xff, out[1] = (p >> 8) & 0xff, out[2] = p & 0xff;
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+// The last presented frame from the device, in the same form.
+Shot BackBuffer()
+{
+    Shot shot;
+    std::vector<std::uint8_t> rgba;
+    if (!ReadLastFrame(&rgba, &shot.width, &shot.height)) return shot;
+    shot.rgb.resize(rgba.size() / 4 * 3);
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i) std::memcpy(&shot.rgb[i * 3], &rgba[i * 4], 3);
+    return shot;
+}
+
+// Plays a fixed run of changes: a tile chosen, the help panels slid in and scrolling, the
+// cursor moved, a flip to the solution (drawn with its depth test) and back; the window
+// is read at chosen frames.
+class Run : public FrameHooks {
+public:
+    explicit Run(HWND window) : window_(window) {}
+    void OnFrameStart(CSudokuGame& game, int frame) override
+    {
+        if (frame == 5) game.SelectTile(4);
+        if (frame == 12) game.ToggleInfoPanels();
+        if (frame == 40) game.SelectCell(3, 5);
+        if (frame == 50 || frame == 100) game.flipActive = true;
+    }
+    void OnFrameEnd(CSudokuGame& game, int frame) override
+    {
+        for (int at : kShots)
+            if (frame == at) {
+                Shot shot;
+                if (GrabWindow(window_, &shot)) window[frame] = shot;
+                back[frame] = BackBuffer();
+            }
+        if (frame == kShots[std::size(kShots) - 1]) game.running = false;
+    }
+
+    static constexpr int kShots[] = {6, 20, 41, 60, 80, 90, 120, 140};
+    std::map<int, Shot> window, back;
+
+private:
+    HWND window_;
+};
+
+struct Played {
+    std::map<int, Shot> window, back;
+    long long inPart = 0;
+};
+
+Played Play(bool frameSkip)
+{
+    Played played;
+    Host() = HostOptions();
+    Host().paced = false;  // the pixels are the point, not the pace
+    Host().scripted = true;
+    Host().frameSkip = frameSkip;
+    const HWND window = CreateMainWindow("Nelox", kMainClientWidth, kMainClientHeight);
+    if (!window) return played;
+    auto* game = new CSudokuGame;
+    if (game->StartUp(nullptr)) {
+        const long long before = FramesShownInPart();
+        Run run(window);
+        SetFrameHooks(&run);
+        game->RunFrameLoop();
+        SetFrameHooks(nullptr);
+        played.window = run.window;
+        played.back = run.back;
+        played.inPart = FramesShownInPart() - before;
+    }
+    game->ReleaseMusic();
+    delete game;
+    DestroyMainWindow(window);
+    return played;
+}
+
+TEST(PartialPresent, TheWindowShowsWhatPresentingEveryFrameWholeShows)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played part = Play(true);
+    const Played whole = Play(false);
+    ASSERT_EQ(part.window.size(), std::size(Run::kShots)) << "the window could not be read";
+    ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
+    EXPECT_GT(part.inPart, 100) << "frames presented in part";
+    EXPECT_EQ(whole.inPart, 0);
+    for (int frame : Run::kShots) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const Shot& a = part.window.at(frame);
+        const Shot& b = whole.window.at(frame);
+        ASSERT_EQ(a.width, kMainClientWidth);
+        ASSERT_EQ(a.height, kMainClientHeight);
+        ASSERT_EQ(b.width, a.width);
+        ASSERT_EQ(b.height, a.height);
+        std::size_t differing = 0, fromBack = 0;
+        for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+            differing += std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0;
+            fromBack += std::memcmp(&a.rgb[i], &part.back.at(frame).rgb[i], 3) != 0;
+        }
+        EXPECT_EQ(differing, 0u) << "window pixels that differ from presenting whole frames";
+        EXPECT_EQ(fromBack, 0u) << "window pixels that differ from the frame drawn";
+    }
+}
+
+}  // namespace
