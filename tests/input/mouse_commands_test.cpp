@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/win/afx.h"
-#include "tests/commands/commands_fixture.h"
+#include "tests/input/commands_fixture.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ TEST(ExecutableDirectory, HasNoLengthLimit)
     for (int i = 0; i < 12; ++i) deep /= std::string(40, static_cast<char>('a' + i));
     std::filesystem::create_directories(deep);
     const auto probe = deep / "probe";
-    std::filesystem::copy_file(NELOX_BINARY_DIR "/play_exe_dir_probe", probe);
+    std::filesystem::copy_file(NELOX_EXE_DIR_PROBE, probe);
 
     const std::string expected = DirectoryOf(std::filesystem::canonical(probe));
     const ProgramRun probed = RunProgram(probe.string(), {});

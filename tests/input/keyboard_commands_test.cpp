@@ -2,7 +2,7 @@
 // held while the window loses the focus counts as released.
 #include <functional>
 
-#include "tests/commands/commands_fixture.h"
+#include "tests/input/commands_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/scene_layout.h"
-#include "tests/play/world_area.h"
+#include "tests/render/world_area.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
