@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/smoke/x_window.h"
+#include "tests/support/x_window.h"
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
