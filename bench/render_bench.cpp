@@ -21,7 +21,8 @@
 #include "render/quad_object.h"
 #include "render/render_device.h"
 #include "render/scene_layout.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/scratch_dir.h"
 
 // --- every allocation of the program is counted
 namespace {
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     }
     render->SetupCamera();
 
-    char dirTemplate[] = "/tmp/nelox_render_bench_XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate) ? dirTemplate : "/tmp";
+    const ScratchDir scratch("render-bench");  // the quads' bitmaps, removed at the end
+    const std::string dir = scratch.string();
     std::vector<std::unique_ptr<Class_3D_Object>> quads;
     auto add = [&](const SceneSlot& s, int index) {
         quads.push_back(std::make_unique<Class_3D_Object>());

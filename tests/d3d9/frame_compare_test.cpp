@@ -11,7 +11,8 @@
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -33,16 +34,9 @@ class FrameSkipping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
         Host().frameSkip = true;
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device_), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device_ = recording_.device;
         // The game's camera: the z = 0 plane shows x, y in [-1.4497, 1.4497].
         D3DXMATRIX view, projection;
         const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
@@ -71,10 +65,7 @@ protected:
         for (IDirect3DTexture9* t : textures_)
             if (t) t->Release();
         if (buffer_) buffer_->Release();
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
         Host().frameSkip = true;
-        UseRecordingDevice(false);
     }
 
     void WriteBuffer()
@@ -113,7 +104,7 @@ protected:
     // The unit square, top-left corner at the origin: two triangles of (x, y, z, u, v).
     static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 1,
                                           1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0, -1, 0, 0, 1};
-    IDirect3D9* d3d_ = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DVertexBuffer9* buffer_ = nullptr;
     IDirect3DTexture9* textures_[2] = {};

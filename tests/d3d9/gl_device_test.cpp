@@ -14,7 +14,8 @@
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
 #include "platform/win/window.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -31,29 +32,16 @@ class GlDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Host().headless = true;
-        Host().paced = false;
-        window = CreateMainWindow("gl device test", kW, kH);
-        ASSERT_NE(window, nullptr) << "no headless window";
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
-                  S_OK);
-        EXPECT_EQ(p.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
-        EXPECT_EQ(p.BackBufferHeight, static_cast<UINT>(kH));
+        ASSERT_TRUE(test_.CreateInWindow("gl device test", kW, kH, D3DCREATE_SOFTWARE_VERTEXPROCESSING))
+            << "no headless window and device";
+        EXPECT_EQ(test_.parameters.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
+        EXPECT_EQ(test_.parameters.BackBufferHeight, static_cast<UINT>(kH));
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
     }
+    // The objects a test made go before the device, as in the game.
     void TearDown() override
     {
         for (IUnknown* o : owned) o->Release();
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-        if (window) DestroyMainWindow(window);
     }
     // A rectangle from (x0, y0) to (x1, y1) at depth z, two triangles, clockwise on screen.
     IDirect3DVertexBuffer9* Rect(float x0, float y0, float x1, float y1, float z, bool clockwise = true)
@@ -110,9 +98,10 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    const HeadlessHost host_;
+    TestDevice test_;
+    HWND& window = test_.window;
+    IDirect3DDevice9*& device = test_.device;
     std::vector<IUnknown*> owned;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_image.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,6 @@ namespace {
 
 class FrameSkipGame : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     JsonValue Dump(const std::string& name) const { return ReadDump(dir_ / name); }
     void Play(const std::string& script, const std::vector<std::string>& args = {},
@@ -38,7 +37,8 @@ protected:
         return image;
     }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FrameSkipGame, AtRestWithThePanelsHiddenItDrawsOnceThenSkipsShowingWhatDrawingWould)

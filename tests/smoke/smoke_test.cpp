@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/x_window.h"
-#include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
+#include "tests/support/screen_file.h"
 #include "tests/support/test_scratch.h"
 #include "tests/support/x_server.h"
+#include "tests/support/x_window.h"
 
 namespace {
 
@@ -32,10 +32,9 @@ class VirtualDisplay {
 public:
     bool Start(const std::filesystem::path& dir)
     {
-        fbDir_ = dir;
         XServerOptions options;
         options.frameBufferDir = dir.string();
-        if (!server_.Start(options)) return false;
+        if (!server_.Start(options) || !screen_.Open(dir)) return false;
         display_ = XOpenDisplay(server_.Name().c_str());
         return display_ != nullptr;
     }
@@ -46,32 +45,12 @@ public:
     const std::string& Name() const { return server_.Name(); }
     const std::string& Error() const { return server_.Error(); }
     Display* X() const { return display_; }
-
-    // Takes a copy of the screen from Xvfb's XWD frame buffer file; Pixel reads from it.
-    void Snapshot() { data_ = ReadFile(fbDir_ / "Xvfb_screen0"); }
-    // The snapshot's pixel at (x, y) as RGB.
-    bool Pixel(int x, int y, uint8_t rgb[3]) const
-    {
-        const std::string& data = data_;
-        if (data.size() < 100) return false;
-        auto be32 = [&](size_t at) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-            return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-        };
-        const uint32_t headerSize = be32(0), bitsPerPixel = be32(44), bytesPerLine = be32(48), colours = be32(76);
-        const size_t at = headerSize + colours * 12 + size_t(y) * bytesPerLine + size_t(x) * (bitsPerPixel / 8);
-        if (bitsPerPixel != 32 || at + 4 > data.size()) return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);  // little-endian BGRX
-        rgb[0] = p[2];
-        rgb[1] = p[1];
-        rgb[2] = p[0];
-        return true;
-    }
+    // The screen's pixel at (x, y) as RGB, as it is now.
+    bool Pixel(int x, int y, uint8_t rgb[3]) const { return screen_.Pixel(x, y, rgb); }
 
 private:
     PrivateXServer server_;
-    std::filesystem::path fbDir_;
-    std::string data_;
+    ScreenFile screen_;
     Display* display_ = nullptr;
 };
 
@@ -105,7 +84,6 @@ protected:
         // The scene is up once the board and the tile column no longer look alike.
         const auto drawn = Clock::now() + std::chrono::seconds(15);
         for (;;) {
-            display_.Snapshot();
             uint8_t board[3], tile[3];
             Window child;
             XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_,
@@ -136,11 +114,10 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     void Focus() { ASSERT_EQ(Xdo({"windowfocus", "--sync", windowId_}), 0); }
-    // Dark pixels in the stone area of a board cell, on a fresh snapshot of the screen: a
+    // Dark pixels in the stone area of a board cell as the screen shows them now: a
     // stone's digit is dark ink on the light playfield.
     int CellInk(int row, int col)
     {
-        display_.Snapshot();
         int dark = 0;
         for (int dy = 14; dy < 42; dy += 2)
             for (int dx = 14; dx < 42; dx += 2) {
@@ -185,7 +162,6 @@ TEST_F(SmokeTest, StartsDrawsPlacesDigitsAndCloses)
 {
     Focus();
     // The screen shows the scene: the board area is not one flat colour.
-    display_.Snapshot();
     uint8_t a[3], b[3];
     ASSERT_TRUE(display_.Pixel(originX_ + 100, originY_ + 40, a));
     ASSERT_TRUE(display_.Pixel(originX_ + 20, originY_ + 25, b));

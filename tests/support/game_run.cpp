@@ -1,10 +1,6 @@
 // Scripted runs of the game binary and its state dumps.
 #include "tests/support/game_run.h"
 
-#include <mutex>
-
-#include "tests/support/scratch_dir.h"
-
 std::string NeloxBinary()
 {
     return std::string(NELOX_BINARY_DIR) + "/nelox";
@@ -25,13 +21,4 @@ JsonValue ReadDump(const std::filesystem::path& path)
     JsonValue value;
     if (!ParseJson(ReadFile(path), value)) value = JsonValue();
     return value;
-}
-
-std::filesystem::path MakeTestDir(const std::string& name)
-{
-    static std::mutex lock;
-    static std::vector<ScratchDir> made;
-    const std::lock_guard<std::mutex> hold(lock);
-    made.emplace_back(name);
-    return made.back().path();
 }

@@ -22,23 +22,3 @@ GameRun RunScript(const std::filesystem::path& dir, const std::string& script,
 
 // The state dump the game wrote to path; a null value when it is missing or malformed.
 JsonValue ReadDump(const std::filesystem::path& path);
-
-// For the tests still to move onto ScratchDir, ReadFile / WriteFile and the process helpers:
-// a fresh directory (removed at the latest when the program ends), the file helpers by
-// their old names, and the system headers they took from here.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-
-std::filesystem::path MakeTestDir(const std::string& name);
-inline void WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    WriteFile(path, text);
-}
-inline std::string ReadText(const std::filesystem::path& path)
-{
-    return ReadFile(path);
-}

@@ -61,6 +61,7 @@ bool PrivateXServer::Start(const XServerOptions& options)
             args.push_back("-fbdir");
             args.push_back(options.frameBufferDir);
         }
+        args.insert(args.end(), options.moreArguments.begin(), options.moreArguments.end());
         SpawnOptions spawn;
         spawn.out = ChildStream::Null();
         spawn.err = ChildStream::File(log.string());

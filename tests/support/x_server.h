@@ -7,12 +7,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/scratch_dir.h"
 
 struct XServerOptions {
     std::string screen = "1024x768x24";  // the screen's width x height x depth
-    std::string frameBufferDir;          // when set, the screen is also a file there (Xvfb_screen0, XWD)
+    std::string frameBufferDir;          // when set, the screen is also a file there (ScreenFile reads it)
+    std::vector<std::string> moreArguments;  // for Xvfb, after these ("-br": a black root)
 };
 
 class PrivateXServer {
