@@ -10,7 +10,8 @@
 
 namespace {
 
-Rgb8 SurfacePixel(SDL_Surface* s, int x, int y) {
+Rgb8 SurfacePixel(SDL_Surface* s, int x, int y)
+{
     Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 3;
     Uint32 value = p[0] | (p[1] << 8) | (p[2] << 16);
     Rgb8 c;
@@ -18,7 +19,8 @@ Rgb8 SurfacePixel(SDL_Surface* s, int x, int y) {
     return c;
 }
 
-TEST(BmpFile, OddWidthImageReadsBackInPlace) {
+TEST(BmpFile, OddWidthImageReadsBackInPlace)
+{
     // Width 3 needs three bytes of padding per row; a wrong pad shears the rows.
     ArtImage image(3, 2);
     const Rgb colours[2][3] = {{RgbBytes(255, 0, 0), RgbBytes(0, 255, 0), RgbBytes(10, 20, 30)},
@@ -32,13 +34,15 @@ TEST(BmpFile, OddWidthImageReadsBackInPlace) {
     ASSERT_NE(s, nullptr) << SDL_GetError();
     ASSERT_EQ(s->format->BitsPerPixel, 24);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(SurfacePixel(s, x, y), StoredColour(image, x, y)) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(SurfacePixel(s, x, y), StoredColour(image, x, y)) << x << "," << y;
     EXPECT_EQ(SurfacePixel(s, 0, 0), (Rgb8{255, 0, 0}));
     EXPECT_EQ(SurfacePixel(s, 2, 1), (Rgb8{255, 255, 255}));
     SDL_FreeSurface(s);
 }
 
-TEST(BmpFile, KeyColourOnlyWhereTransparent) {
+TEST(BmpFile, KeyColourOnlyWhereTransparent)
+{
     ArtImage image(2, 1);
     image.At(0, 0) = RgbBytes(0, 0, 255);  // painted pure blue but opaque
     image.At(1, 0) = RgbBytes(90, 90, 90);

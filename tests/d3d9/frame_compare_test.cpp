@@ -47,8 +47,8 @@ protected:
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &buffer_,
-                                              nullptr),
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
+                                              &buffer_, nullptr),
                   S_OK);
         WriteBuffer();
         for (int i = 0; i < 2; ++i) {
@@ -102,7 +102,7 @@ protected:
     }
 
     // The unit square, top-left corner at the origin: two triangles of (x, y, z, u, v).
-    static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 1,
+    static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0,  0, 1, 0, 0, -1, 0, 0, 1,
                                           1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0, -1, 0, 0, 1};
     TestDevice recording_;
     IDirect3DDevice9* device_ = nullptr;
@@ -122,26 +122,40 @@ const Change kChanges[] = {
     {"nothing", {0xff000000, FALSE, {kBoard}}, {0xff000000, FALSE, {kBoard}}, false},
     {"the clear colour", {0xff000000, FALSE, {kBoard}}, {0xff000001, FALSE, {kBoard}}, true},
     {"a render state", {0xff000000, FALSE, {kBoard}}, {0xff000000, TRUE, {kBoard}}, true},
-    {"a transform by its last bit", {0, FALSE, {kBoard}}, {0, FALSE, {{std::nextafter(-0.5f, 0.0f), 0.5f}}}, true},
+    {"a transform by its last bit",
+     {0, FALSE, {kBoard}},
+     {0, FALSE, {{std::nextafter(-0.5f, 0.0f), 0.5f}}},
+     true},
     {"the texture", {0, FALSE, {kBoard}}, {0, FALSE, {{-0.5f, 0.5f, 0, 0.2f, 1}}}, true},
     {"the buffer rewritten with the same vertices", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard}, true}, true},
     {"one draw more", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard, kBoard}}, true},
-    {"the draw order", {0, FALSE, {kBoard, {0, 0, 0, 0.2f, 1}}}, {0, FALSE, {{0, 0, 0, 0.2f, 1}, kBoard}}, true},
+    {"the draw order",
+     {0, FALSE, {kBoard, {0, 0, 0, 0.2f, 1}}},
+     {0, FALSE, {{0, 0, 0, 0.2f, 1}, kBoard}},
+     true},
     // Off screen: the hidden help panels sit at x = 2.83 and scroll up and down.
     {"a quad added right of the view", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard, {2.83f, 0.0f}}}, false},
-    {"a quad moving right of the view", {0, FALSE, {kBoard, {2.83f, 1.4f}}}, {0, FALSE, {kBoard, {2.83f, 1.405f}}},
+    {"a quad moving right of the view",
+     {0, FALSE, {kBoard, {2.83f, 1.4f}}},
+     {0, FALSE, {kBoard, {2.83f, 1.405f}}},
      false},
     {"a quad moving left of the view", {0, FALSE, {{-1.8f, 0.0f}}}, {0, FALSE, {{-1.8f, 0.1f}}}, false},
     {"a quad moving above the view", {0, FALSE, {{0.0f, 1.8f}}}, {0, FALSE, {{0.1f, 1.8f}}}, false},
     {"a quad moving below the view", {0, FALSE, {{0.0f, -1.5f}}}, {0, FALSE, {{0.1f, -1.5f}}}, false},
-    {"a quad moving before the near plane", {0, FALSE, {{0.0f, 0.0f, -3.0f}}}, {0, FALSE, {{0.1f, 0.0f, -3.0f}}},
+    {"a quad moving before the near plane",
+     {0, FALSE, {{0.0f, 0.0f, -3.0f}}},
+     {0, FALSE, {{0.1f, 0.0f, -3.0f}}},
      false},
-    {"a quad moving behind the far plane", {0, FALSE, {{0.0f, 0.0f, 200.0f}}}, {0, FALSE, {{0.1f, 0.0f, 200.0f}}},
+    {"a quad moving behind the far plane",
+     {0, FALSE, {{0.0f, 0.0f, 200.0f}}},
+     {0, FALSE, {{0.1f, 0.0f, 200.0f}}},
      false},
     {"a quad across the right edge", {0, FALSE, {{1.4f, 0.0f}}}, {0, FALSE, {{1.4f, 0.1f}}}, true},
     {"a quad with its corner just inside", {0, FALSE, {{1.449f, 0.1f}}}, {0, FALSE, {{1.449f, 0.2f}}}, true},
     // Every corner lies outside the view, each beyond another plane, yet the quad covers it.
-    {"a quad larger than the view", {0, FALSE, {{-5.0f, 5.0f, 0, 10.0f}}}, {0, FALSE, {{-5.0f, 4.9f, 0, 10.0f}}},
+    {"a quad larger than the view",
+     {0, FALSE, {{-5.0f, 5.0f, 0, 10.0f}}},
+     {0, FALSE, {{-5.0f, 4.9f, 0, 10.0f}}},
      true},
 };
 

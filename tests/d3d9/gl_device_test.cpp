@@ -53,8 +53,9 @@ protected:
             std::swap(cw[4], cw[5]);
         }
         IDirect3DVertexBuffer9* vb = nullptr;
-        EXPECT_EQ(device->CreateVertexBuffer(sizeof cw, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            device->CreateVertexBuffer(sizeof cw, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+            S_OK);
         void* data = nullptr;
         vb->Lock(0, 0, &data, 0);
         std::memcpy(data, cw, sizeof cw);
@@ -67,8 +68,8 @@ protected:
         const std::string path = testbmp::ScratchPath(name);
         EXPECT_TRUE(testbmp::Write(path, w, h, argb));
         IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
                                                0xFF0000FF, nullptr, nullptr, &t),
                   S_OK);
         owned.push_back(t);
@@ -122,7 +123,8 @@ TEST_F(GlDevice, TexturesArePointSampled)
 // texture in turn, top row first, keyed texels transparent black.
 TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
 {
-    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030, 0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
+    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030,
+                                          0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
     const std::vector<std::uint32_t> b = {0xFF0000FF, 0xFF804020};
     IDirect3DTexture9* ta = Texture("texels_a.bmp", 3, 2, a);
     IDirect3DTexture9* tb = Texture("texels_b.bmp", 1, 2, b);
@@ -152,8 +154,8 @@ TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
         bool shown;
     };
     const Case cases[] = {
-        {D3DCULL_CCW, true, true},  {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
-        {D3DCULL_CW, false, true},  {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
+        {D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+        {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
     };
     for (const Case& c : cases) {
         IDirect3DVertexBuffer9* vb = Rect(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, c.clockwise);

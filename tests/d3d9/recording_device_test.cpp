@@ -20,8 +20,9 @@ protected:
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         D3DPRESENT_PARAMETERS p = WindowedPresentParameters();
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
-                  S_OK);
+        ASSERT_EQ(
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+            S_OK);
         ClearRecordedCalls();
     }
     void TearDown() override
@@ -34,8 +35,9 @@ protected:
     IDirect3DVertexBuffer9* Buffer(UINT length)
     {
         IDirect3DVertexBuffer9* vb = nullptr;
-        EXPECT_EQ(device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+            S_OK);
         return vb;
     }
 
@@ -87,7 +89,8 @@ TEST_F(RecordingDevice, CreateDeviceIsLoggedWithItsParameters)
     IDirect3DDevice9* second = nullptr;
     D3DPRESENT_PARAMETERS p = WindowedPresentParameters();
     p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &second), S_OK);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &second),
+              S_OK);
     EXPECT_EQ(RecordedCallTexts(), std::vector<std::string>{"CreateDevice(0, D3DDEVTYPE_HAL, 0x20)"});
     EXPECT_EQ(RecordedPresentParameters().BackBufferFormat, D3DFMT_X8R8G8B8);
     second->Release();

@@ -53,9 +53,12 @@ bool IsValidSolution(const std::vector<int>& board)
         std::set<int> seen;
         for (int k = 0; k < 9; ++k) {
             int cell;
-            if (unit < 9) cell = unit * 9 + k;
-            else if (unit < 18) cell = k * 9 + (unit - 9);
-            else cell = ((unit - 18) / 3 * 3 + k / 3) * 9 + (unit - 18) % 3 * 3 + k % 3;
+            if (unit < 9)
+                cell = unit * 9 + k;
+            else if (unit < 18)
+                cell = k * 9 + (unit - 9);
+            else
+                cell = ((unit - 18) / 3 * 3 + k / 3) * 9 + (unit - 18) % 3 * 3 + k % 3;
             const int v = board[cell] > 9 ? board[cell] / 10 : board[cell];
             if (v < 1 || v > 9) return false;
             seen.insert(v);
@@ -96,7 +99,8 @@ TEST_F(GameTest, StartsWithTheDefaultPuzzleAsDesigned)
         if (grid[i] == 0) {
             EXPECT_TRUE(d["stones"][i].IsNull());
         } else {
-            EXPECT_EQ(d["stones"][i]["image"].text, "steine/rot/stein" + std::to_string(grid[i] / 10) + ".bmp");
+            EXPECT_EQ(d["stones"][i]["image"].text,
+                      "steine/rot/stein" + std::to_string(grid[i] / 10) + ".bmp");
         }
     }
     // The solver knows the givens and nothing else.
@@ -114,9 +118,9 @@ TEST_F(GameTest, DigitsByKeyAndRightClickEraseUndoAndClear)
     Script s;
     s.Click(CellPoint(a / 9, a % 9)).Tap("5").Dump(Path("key.json"));  // cursor to a, 5 by key
     s.Click(TilePoint(7)).Click(CellPoint(b / 9, b % 9), 1).Dump(Path("right.json"));  // 7 by right click
-    s.Tap("D").Dump(Path("erased.json"));    // erase b (the cursor followed the right click)
+    s.Tap("D").Dump(Path("erased.json"));            // erase b (the cursor followed the right click)
     s.Click(kUndoButton).Dump(Path("undone.json"));  // the 7 comes back
-    s.Click(CellPoint(c / 9, c % 9), 1);     // no digit chosen after the button: nothing placed
+    s.Click(CellPoint(c / 9, c % 9), 1);             // no digit chosen after the button: nothing placed
     s.Dump(Path("nochoice.json"));
     s.Tap("C").Dump(Path("cleared.json"));
     s.Tap("3").Click(kClearButton).Dump(Path("button.json"));
@@ -223,7 +227,10 @@ TEST_F(GameTest, SaveAndLoadThroughTheFileDialog)
     EXPECT_EQ(Dump("cancelled.json")["undoCount"].Int(), before["undoCount"].Int());
     EXPECT_EQ(Dump("failed.json")["grid"].Ints(), before["grid"].Ints());
     EXPECT_EQ(Dump("failed.json")["undoCount"].Int(), before["undoCount"].Int());
-    EXPECT_NE(run.out.find("Fehler beim Er\xc3\xb6" "ffnen von " + Path("does/not/exist.txt")), std::string::npos)
+    EXPECT_NE(run.out.find("Fehler beim Er\xc3\xb6"
+                           "ffnen von " +
+                           Path("does/not/exist.txt")),
+              std::string::npos)
         << run.out;
 
     const JsonValue loaded = Dump("loaded.json");
@@ -325,7 +332,9 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     const JsonValue d = Dump("bare.json");
     EXPECT_EQ(d["placedCount"].Int(), 0);
     EXPECT_TRUE(d["running"].boolean);
-    EXPECT_NE(bare.out.find("Fehler beim Er\xc3\xb6" "ffnen von " + (lone / "medien/spiele/spiel1.txt").string()),
+    EXPECT_NE(bare.out.find("Fehler beim Er\xc3\xb6"
+                            "ffnen von " +
+                            (lone / "medien/spiele/spiel1.txt").string()),
               std::string::npos)
         << bare.out;
 
@@ -348,5 +357,8 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     const GameRun noDisplay =
         RunProgram(NeloxBinary(), {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, 30);
     EXPECT_EQ(noDisplay.status, 1) << noDisplay.err;
-    EXPECT_NE(noDisplay.err.find("Direct3D nicht verf\xc3\xbc" "gbar"), std::string::npos) << noDisplay.err;
+    EXPECT_NE(noDisplay.err.find("Direct3D nicht verf\xc3\xbc"
+                                 "gbar"),
+              std::string::npos)
+        << noDisplay.err;
 }

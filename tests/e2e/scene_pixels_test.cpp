@@ -30,7 +30,8 @@ int RedPixels(const PngImage& img, int row, int col)
 
 double Distance(const double a[3], const double b[3])
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 class ScenePixels : public ::testing::Test {

@@ -155,7 +155,8 @@ TEST_F(QuadObject, EachListWritesItsSixVertices)
         const VertexRef* refs;
         float corner[2];  // the bottom-right corner of the quad
     };
-    const Case cases[] = {{tileQuad, {0.56f, -1.0f}}, {backgroundQuad, {2.0f, -2.0f}}, {panelQuad, {1.0f, -2.9f}}};
+    const Case cases[] = {
+        {tileQuad, {0.56f, -1.0f}}, {backgroundQuad, {2.0f, -2.0f}}, {panelQuad, {1.0f, -2.9f}}};
     for (const Case& c : cases) {
         Class_3D_Object o;
         Build(o, c.refs);

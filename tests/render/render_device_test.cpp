@@ -17,7 +17,10 @@
 namespace {
 
 DWORD fakeNow = 0;
-DWORD FakeClock() { return fakeNow; }
+DWORD FakeClock()
+{
+    return fakeNow;
+}
 
 class RenderDevice : public ::testing::Test {
 protected:
@@ -109,8 +112,8 @@ TEST_F(RenderDevice, CameraFrameStartAndPresent)
     ClearRecordedCalls();
     r.BeginFrame();
     EXPECT_TRUE(r.PresentFrame());
-    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xff102030, 1, 0)", "BeginScene()", "EndScene()",
-                                               "Present()"};
+    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xff102030, 1, 0)", "BeginScene()",
+                                               "EndScene()", "Present()"};
     EXPECT_EQ(RecordedCallTexts(), expected);
 }
 

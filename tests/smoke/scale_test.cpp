@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/x_window.h"
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tests/support/test_scratch.h"
 #include "tests/support/x_server.h"
+#include "tests/support/x_window.h"
 
 namespace fs = std::filesystem;
 

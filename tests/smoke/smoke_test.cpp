@@ -95,8 +95,8 @@ protected:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Window child;
-        XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_, &originY_,
-                              &child);
+        XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_,
+                              &originY_, &child);
         windowId_ = std::to_string(window_);
     }
     void TearDown() override { Stop(game_); }
@@ -108,7 +108,8 @@ protected:
     }
     void ClickAt(int x, int y, int button)
     {
-        ASSERT_EQ(Xdo({"mousemove", "--sync", std::to_string(originX_ + x), std::to_string(originY_ + y)}), 0);
+        ASSERT_EQ(Xdo({"mousemove", "--sync", std::to_string(originX_ + x), std::to_string(originY_ + y)}),
+                  0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(Xdo({"click", std::to_string(button)}), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -122,7 +123,8 @@ protected:
         for (int dy = 14; dy < 42; dy += 2)
             for (int dx = 14; dx < 42; dx += 2) {
                 uint8_t rgb[3];
-                if (!display_.Pixel(originX_ + 86 + 55 * col + dx, originY_ + 32 + 56 * row + dy, rgb)) return -1;
+                if (!display_.Pixel(originX_ + 86 + 55 * col + dx, originY_ + 32 + 56 * row + dy, rgb))
+                    return -1;
                 if (std::min({rgb[0], rgb[1], rgb[2]}) < 110) ++dark;  // black or red ink
             }
         return dark;
