@@ -8,26 +8,26 @@
 // of a dump written at the end of frame 1. Median and worst of the runs.
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/files.h"
+#include "tests/support/game_run.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screen_file.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -39,43 +39,23 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& env, int fd3 = -1,
-            bool quiet = true)
+// Starts a program with its output and errors dropped; -1 when it could not start.
+pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        bool replaced = false;
-        for (const std::string& extra : env)
-            replaced =
-                replaced || extra.substr(0, extra.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
-        if (!replaced) envText.push_back(entry);
-    }
-    for (const std::string& extra : env)
-        if (extra.back() != '=') envText.push_back(extra);  // "NAME=" drops NAME
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    SpawnOptions options;
+    options.env = env;
+    options.out = ChildStream::Null();
+    options.err = ChildStream::Null();
+    options.endWithParent = true;
+    return Spawn(args, options);
 }
 
-void Stop(pid_t pid)
+// Ends a run at once: its end is not what is measured.
+void Kill(pid_t pid)
 {
+    if (pid <= 0) return;
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    WaitExit(pid, 5000);
 }
 
 long AnonymousKb(pid_t pid)
@@ -92,49 +72,12 @@ long AnonymousKb(pid_t pid)
     return -1;
 }
 
-// The X server's screen as Xvfb keeps it, in an XWD file it maps: pixels read from here
-// are on screen now, without a round trip to the server.
-class ScreenFile {
-public:
-    bool Open(const std::filesystem::path& path)
-    {
-        const int fd = open(path.c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        struct stat info {};
-        fstat(fd, &info);
-        size_ = static_cast<size_t>(info.st_size);
-        data_ = static_cast<const unsigned char*>(mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0));
-        close(fd);
-        if (data_ == MAP_FAILED) data_ = nullptr;
-        if (!data_ || size_ < 100) return false;
-        header_ = Be32(0);
-        bitsPerPixel_ = Be32(44);
-        bytesPerLine_ = Be32(48);
-        colours_ = Be32(76);
-        return bitsPerPixel_ == 32;
-    }
-    ~ScreenFile()
-    {
-        if (data_) munmap(const_cast<unsigned char*>(data_), size_);
-    }
-    // Not black: something was painted there.
-    bool Painted(int x, int y) const
-    {
-        const size_t at = header_ + colours_ * 12 + size_t(y) * bytesPerLine_ + size_t(x) * 4;
-        if (at + 4 > size_) return false;
-        return data_[at] > 8 || data_[at + 1] > 8 || data_[at + 2] > 8;
-    }
-
-private:
-    uint32_t Be32(size_t at) const
-    {
-        return (uint32_t(data_[at]) << 24) | (uint32_t(data_[at + 1]) << 16) |
-               (uint32_t(data_[at + 2]) << 8) | data_[at + 3];
-    }
-    const unsigned char* data_ = nullptr;
-    size_t size_ = 0;
-    uint32_t header_ = 0, bitsPerPixel_ = 0, bytesPerLine_ = 0, colours_ = 0;
-};
+// Not black: something was painted there.
+bool Painted(const ScreenFile& screen, int x, int y)
+{
+    std::uint8_t rgb[3];
+    return screen.Pixel(x, y, rgb) && (rgb[0] > 8 || rgb[1] > 8 || rgb[2] > 8);
+}
 
 struct Start {
     double mapMs = -1, paintMs = -1;
@@ -149,7 +92,7 @@ Start StartInWindow(Display* x, const ScreenFile& screen, const std::vector<std:
     Start start;
     XSync(x, True);  // what earlier runs left in the queue is not this run's
     const Clock::time_point t0 = Clock::now();
-    const pid_t pid = Spawn(args, env);
+    const pid_t pid = StartQuiet(args, env);
     if (pid < 0) return start;
     const Clock::time_point limit = t0 + std::chrono::seconds(10);
     Window window = 0;
@@ -170,7 +113,7 @@ Start StartInWindow(Display* x, const ScreenFile& screen, const std::vector<std:
             bool painted = false;
             for (int i = 1; i < 4 && !painted; ++i)
                 for (int j = 1; j < 4 && !painted; ++j)
-                    painted = screen.Painted(at.x + at.width * i / 4, at.y + at.height * j / 4);
+                    painted = Painted(screen, at.x + at.width * i / 4, at.y + at.height * j / 4);
             if (painted) {
                 start.paintMs = Ms(Clock::now() - t0);
                 break;
@@ -180,7 +123,7 @@ Start StartInWindow(Display* x, const ScreenFile& screen, const std::vector<std:
         std::this_thread::sleep_for(std::chrono::seconds(1));
         start.anonymousKb = AnonymousKb(pid);
     }
-    Stop(pid);
+    Kill(pid);
     return start;
 }
 
@@ -228,28 +171,24 @@ int BareWindow()
 // Exec to the first presented frame, headless: the dump of frame 1 is written right after it.
 void Headless()
 {
-    const std::string binary = std::string(NELOX_BINARY_DIR) + "/nelox";
-    const std::string script = "/tmp/nelox-bench-startup-" + std::to_string(getpid()) + ".txt";
-    const std::string dump = script + ".json";
-    std::ofstream(script) << "1 dump " << dump << "\n";
+    const ScratchDir dir("bench-startup-headless");
+    const std::string script = (dir / "script.txt").string(), dump = (dir / "dump.json").string();
+    WriteFile(script, "1 dump " + dump + "\n");
     std::vector<double> firstFrame;
     for (int run = 0; run < kRuns; ++run) {
         std::remove(dump.c_str());
         timespec wall{};
         clock_gettime(CLOCK_REALTIME, &wall);
-        const pid_t pid = Spawn({binary, "--headless", "--script", script}, {});
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const pid_t pid = StartQuiet({NeloxBinary(), "--headless", "--script", script}, {});
+        const int status = WaitExit(pid, 60000);
         struct stat info {};
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(dump.c_str(), &info) != 0) {
+        if (status != 0 || stat(dump.c_str(), &info) != 0) {
             std::fprintf(stderr, "the headless game failed (status %d)\n", status);
             break;
         }
         firstFrame.push_back((info.st_mtim.tv_sec - wall.tv_sec) * 1e3 +
                              (info.st_mtim.tv_nsec - wall.tv_nsec) / 1e6);
     }
-    std::remove(script.c_str());
-    std::remove(dump.c_str());
     std::printf("%-34s %8s %8s %8.1f %8.1f\n", "game headless (first presented)", "", "", Median(firstFrame),
                 Worst(firstFrame));
 }
@@ -260,23 +199,20 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow();
 
-    const std::filesystem::path dir = "/tmp/nelox-bench-startup-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    const pid_t xvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-fbdir",
-                              dir.string(), "-br", "-nolisten", "tcp", "-noreset"},
-                             {}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    const std::string display = ":" + number;
-    Display* x = number.empty() ? nullptr : XOpenDisplay(display.c_str());
+    const ScratchDir dir("bench-startup");
+    XServerOptions options;
+    options.frameBufferDir = dir.string();
+    options.moreArguments = {"-br"};
+    PrivateXServer xvfb;
+    if (!xvfb.Start(options)) {
+        std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
+        return 1;
+    }
+    const std::string display = xvfb.Name();
+    Display* x = XOpenDisplay(display.c_str());
     ScreenFile screen;
-    if (xvfb < 0 || !x || !screen.Open(dir / "Xvfb_screen0")) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    if (!x || !screen.Open(dir)) {
+        std::fprintf(stderr, "no connection to %s or its screen file\n", display.c_str());
         return 1;
     }
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
@@ -293,7 +229,7 @@ int main(int argc, char** argv)
          {}},
         {"game, no audio device",
          {std::string(NELOX_BINARY_DIR) + "/nelox"},
-         {"DISPLAY=" + display, "SDL_AUDIODRIVER="},
+         {"DISPLAY=" + display, "SDL_AUDIODRIVER"},
          {}},
     };
     // Taking turns spreads the machine's ups and downs over all three alike.
@@ -309,9 +245,7 @@ int main(int argc, char** argv)
             s.figures.anonymousMb.push_back(start.anonymousKb / 1024.0);
         }
     XCloseDisplay(x);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    std::filesystem::remove_all(dir);
+    xvfb.Stop();
 
     std::printf(
         "exec to window mapped and to first frame painted, ms; private anonymous memory, MB (%d runs)\n",

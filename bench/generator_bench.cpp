@@ -2,6 +2,9 @@
 // time per puzzle on one thread, the techniques their ratings needed, and the rater's
 // speed on the shared test puzzles. When qqwing is installed, its four levels are timed in
 // the same run for comparison. --no-qqwing leaves it out.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "core/generator.h"
 #include "core/rater.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -117,25 +121,37 @@ std::vector<std::vector<int>> SharedTestPuzzles()
 Timings QqwingLevel(const char* level)
 {
     Timings t;
-    const std::string command = std::string("stdbuf -oL qqwing --generate ") + std::to_string(kPuzzles) +
-                                " --difficulty " + level + " --symmetry none --one-line 2>/dev/null";
+    int lines[2];
+    if (pipe2(lines, O_CLOEXEC) != 0) return t;
+    SpawnOptions options;
+    options.out = ChildStream::Fd(lines[1]);
+    options.err = ChildStream::Null();
     Clock::time_point last = Clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return t;
+    const pid_t pid = Spawn({"stdbuf", "-oL", "qqwing", "--generate", std::to_string(kPuzzles),
+                             "--difficulty", level, "--symmetry", "none", "--one-line"},
+                            options);
+    close(lines[1]);
+    FILE* out = pid > 0 ? fdopen(lines[0], "r") : nullptr;
+    if (!out) {
+        close(lines[0]);
+        Stop(pid);
+        return t;
+    }
     char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
+    while (std::fgets(line, sizeof line, out)) {
         if (std::strlen(line) < 81) continue;
         const Clock::time_point now = Clock::now();
         t.ms.push_back(Millis(now - last));
         last = now;
     }
-    pclose(pipe);
+    std::fclose(out);
+    if (WaitExit(pid, 10000) < 0) Stop(pid);
     return t;
 }
 
 bool HaveQqwing()
 {
-    return std::system("command -v qqwing > /dev/null 2>&1 && command -v stdbuf > /dev/null 2>&1") == 0;
+    return !FindProgram("qqwing").empty() && !FindProgram("stdbuf").empty();
 }
 
 }  // namespace

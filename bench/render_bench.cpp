@@ -21,14 +21,21 @@
 #include "render/quad_object.h"
 #include "render/render_device.h"
 #include "render/scene_layout.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/scratch_dir.h"
 
 // --- every allocation of the program is counted
 namespace {
 std::atomic<long> allocations{0};
 // Out of line, so the compiler does not pair a visible malloc with operator delete.
-[[gnu::noinline]] void* Allocate(std::size_t size) { return std::malloc(size ? size : 1); }
-[[gnu::noinline]] void Free(void* p) { std::free(p); }
+[[gnu::noinline]] void* Allocate(std::size_t size)
+{
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void Free(void* p)
+{
+    std::free(p);
+}
 }  // namespace
 void* operator new(std::size_t size)
 {
@@ -36,11 +43,26 @@ void* operator new(std::size_t size)
     if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
 
 namespace {
 
@@ -55,14 +77,15 @@ std::string Bitmap(const std::string& dir, int index, float worldW, float worldH
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             argb[static_cast<std::size_t>(y) * w + x] =
-                (x < 2 || y < 2) ? 0xFF0000FF : 0xFF000000 | ((x * 7 + index * 40) & 0xff) << 16 | (y * 5 & 0xff) << 8;
+                (x < 2 || y < 2) ? 0xFF0000FF
+                                 : 0xFF000000 | ((x * 7 + index * 40) & 0xff) << 16 | (y * 5 & 0xff) << 8;
     const std::string path = dir + "/q" + std::to_string(index) + ".bmp";
     testbmp::Write(path, w, h, argb);
     return path;
 }
 
-void Place(Class_3D_Object& o, IDirect3DDevice9* device, const VertexRef* refs, const std::string& bitmap, float sx,
-           float sy, float tx, float ty, bool blend)
+void Place(Class_3D_Object& o, IDirect3DDevice9* device, const VertexRef* refs, const std::string& bitmap,
+           float sx, float sy, float tx, float ty, bool blend)
 {
     o.BuildQuad(device, kQuadPositionTemplate, kQuadTexCoordTemplate, refs);
     o.LoadTexture(bitmap.c_str());
@@ -72,7 +95,10 @@ void Place(Class_3D_Object& o, IDirect3DDevice9* device, const VertexRef* refs, 
     D3DXMatrixMultiply(&o.translation, &o.translation, D3DXMatrixTranslation(&m, tx, ty, 0.0f));
 }
 
-const VertexRef* List(QuadList q) { return q == kTileQuad ? tileQuad : q == kBackgroundQuad ? backgroundQuad : panelQuad; }
+const VertexRef* List(QuadList q)
+{
+    return q == kTileQuad ? tileQuad : q == kBackgroundQuad ? backgroundQuad : panelQuad;
+}
 
 }  // namespace
 
@@ -90,19 +116,21 @@ int main(int argc, char** argv)
     }
     render->SetupCamera();
 
-    char dirTemplate[] = "/tmp/nelox_render_bench_XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate) ? dirTemplate : "/tmp";
+    const ScratchDir scratch("render-bench");  // the quads' bitmaps, removed at the end
+    const std::string dir = scratch.string();
     std::vector<std::unique_ptr<Class_3D_Object>> quads;
     auto add = [&](const SceneSlot& s, int index) {
         quads.push_back(std::make_unique<Class_3D_Object>());
         const QuadSize size = kQuadListSize[s.quad];
-        Place(*quads.back(), render->device, List(s.quad), Bitmap(dir, index, size.width * s.scaleX, size.height * s.scaleY),
-              s.scaleX, s.scaleY, s.moveX + (s.secondMove ? kPanelHiddenOffset : 0.0f), s.moveY, s.alphaBlend);
+        Place(*quads.back(), render->device, List(s.quad),
+              Bitmap(dir, index, size.width * s.scaleX, size.height * s.scaleY), s.scaleX, s.scaleY,
+              s.moveX + (s.secondMove ? kPanelHiddenOffset : 0.0f), s.moveY, s.alphaBlend);
     };
     for (int i = 0; i < kSceneSlotCount; ++i) add(kSceneSlots[i], i);
     add(kPlayfieldSlot, 21);
     for (int cell = 0; cell < 81; ++cell) {
-        const SceneSlot stone = {"", kTileQuad, kStoneScaleX, kStoneScaleY, kColX[cell % 9], kRowY[cell / 9], false, false};
+        const SceneSlot stone = {
+            "", kTileQuad, kStoneScaleX, kStoneScaleY, kColX[cell % 9], kRowY[cell / 9], false, false};
         add(stone, 22 + cell % 9);
     }
     add(kTargetSlot, 40);

@@ -7,8 +7,6 @@
 // three. tdoku counts up to two solutions and refuses repeated givens; nelox-solve prints
 // the smallest completion.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +23,9 @@
 
 #include "bench/plain_search.h"
 #include "core/solver.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -164,17 +165,11 @@ void PrintSideBySide()
 // when it cannot be run or fails.
 double ProcessSeconds(const std::vector<std::string>& argv, const std::string& input)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return -1;
+    SpawnOptions options;
+    options.in = ChildStream::File(input);
+    options.out = ChildStream::Null();
+    const pid_t pid = Spawn(argv, options);
+    if (pid < 0) return -1;
     int status = 0;
     struct rusage usage;
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
@@ -214,10 +209,10 @@ std::map<std::string, ProcessFigures> processFigures;
 void TimeProcesses(const std::string& tdoku)
 {
     const std::string nelox = std::string(NELOX_BINARY_DIR) + "/nelox-solve";
-    char dir[] = "/tmp/nelox-solver-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    const std::string empty = std::string(dir) + "/empty.txt", input = std::string(dir) + "/set.txt";
-    if (FILE* f = std::fopen(empty.c_str(), "w")) std::fclose(f);
+    const ScratchDir dir("solver-bench");
+    if (dir.path().empty()) return;
+    const std::string empty = (dir / "empty.txt").string(), input = (dir / "set.txt").string();
+    WriteFile(empty, "");
     const std::vector<std::string> neloxArgs = {nelox, "-"}, tdokuArgs = {tdoku, "2"};
     double neloxStart = 1e300, tdokuStart = 1e300;
     for (int i = 0; i < 5; ++i) {
@@ -236,9 +231,6 @@ void TimeProcesses(const std::string& tdoku)
         if (neloxBest >= 0) f.neloxUs = std::max(0.0, neloxBest - neloxStart) * 1e6 / n;
         if (tdokuBest >= 0) f.tdokuUs = std::max(0.0, tdokuBest - tdokuStart) * 1e6 / n;
     }
-    std::remove(empty.c_str());
-    std::remove(input.c_str());
-    rmdir(dir);
 }
 
 void PrintProcesses(const std::string& tdoku)

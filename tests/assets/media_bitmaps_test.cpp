@@ -12,21 +12,27 @@
 
 namespace {
 
-BmpPixels Load(const std::string& gamePath) {
+BmpPixels Load(const std::string& gamePath)
+{
     BmpPixels bmp;
     EXPECT_TRUE(ReadBmp(MediaFile(gamePath), bmp)) << gamePath;
     return bmp;
 }
 
-int KeyPixels(const BmpPixels& bmp) {
+int KeyPixels(const BmpPixels& bmp)
+{
     int n = 0;
     for (const Rgb8& p : bmp.pixels) n += p == kColorKey;
     return n;
 }
 
-int Brightness(Rgb8 p) { return p.r + p.g + p.b; }
+int Brightness(Rgb8 p)
+{
+    return p.r + p.g + p.b;
+}
 
-TEST(MediaBitmaps, UnblendedBitmapsHaveNoKeyColour) {
+TEST(MediaBitmaps, UnblendedBitmapsHaveNoKeyColour)
+{
     // Without blending a key pixel is drawn black, so these must not contain one.
     std::vector<std::string> paths = {kPlayfieldSlot.bitmap};
     for (const SceneSlot& s : kSceneSlots)
@@ -38,7 +44,8 @@ TEST(MediaBitmaps, UnblendedBitmapsHaveNoKeyColour) {
     }
 }
 
-TEST(MediaBitmaps, SecondBackgroundIsBlueExactlyInTheHelpWindow) {
+TEST(MediaBitmaps, SecondBackgroundIsBlueExactlyInTheHelpWindow)
+{
     const SceneSlot& slot = kSceneSlots[3];
     BmpPixels bmp = Load(slot.bitmap);
     ASSERT_GT(bmp.width, 0);
@@ -67,10 +74,12 @@ TEST(MediaBitmaps, SecondBackgroundIsBlueExactlyInTheHelpWindow) {
     EXPECT_EQ(outsideBlue, 0);
 }
 
-TEST(MediaBitmaps, HighlightedTilesDifferFromNormalOnes) {
+TEST(MediaBitmaps, HighlightedTilesDifferFromNormalOnes)
+{
     for (int d = 1; d <= 9; ++d) {
         SCOPED_TRACE(d);
-        BmpPixels normal = Load(Formatted(kTileNormalFormat, d)), lit = Load(Formatted(kTileHighlightFormat, d));
+        BmpPixels normal = Load(Formatted(kTileNormalFormat, d)),
+                  lit = Load(Formatted(kTileHighlightFormat, d));
         ASSERT_EQ(normal.pixels.size(), lit.pixels.size());
         size_t differing = 0;
         for (size_t i = 0; i < normal.pixels.size(); ++i) {
@@ -81,7 +90,8 @@ TEST(MediaBitmaps, HighlightedTilesDifferFromNormalOnes) {
     }
 }
 
-TEST(MediaBitmaps, StonesHaveKeyedCornersAndDistinctDigits) {
+TEST(MediaBitmaps, StonesHaveKeyedCornersAndDistinctDigits)
+{
     for (const char* format : {kBlackStoneFormat, kRedStoneFormat}) {
         std::vector<BmpPixels> stones;
         for (int d = 1; d <= 9; ++d) {
@@ -102,7 +112,8 @@ TEST(MediaBitmaps, StonesHaveKeyedCornersAndDistinctDigits) {
     }
 }
 
-TEST(MediaBitmaps, GivenDigitsAreRedAndEnteredOnesDark) {
+TEST(MediaBitmaps, GivenDigitsAreRedAndEnteredOnesDark)
+{
     for (int d = 1; d <= 9; ++d) {
         SCOPED_TRACE(d);
         BmpPixels red = Load(Formatted(kRedStoneFormat, d)), black = Load(Formatted(kBlackStoneFormat, d));
@@ -114,7 +125,8 @@ TEST(MediaBitmaps, GivenDigitsAreRedAndEnteredOnesDark) {
     }
 }
 
-TEST(MediaBitmaps, TargetIsAFrameWithATransparentMiddle) {
+TEST(MediaBitmaps, TargetIsAFrameWithATransparentMiddle)
+{
     BmpPixels t = Load(kTargetSlot.bitmap);
     ASSERT_GT(t.width, 10);
     int w = t.width, h = t.height;
@@ -126,7 +138,8 @@ TEST(MediaBitmaps, TargetIsAFrameWithATransparentMiddle) {
     EXPECT_NE(t.At(w - 2, h / 2), kColorKey);
 }
 
-TEST(MediaBitmaps, GridLinesLieBetweenTheStones) {
+TEST(MediaBitmaps, GridLinesLieBetweenTheStones)
+{
     BmpPixels field = Load(kPlayfieldSlot.bitmap);
     ASSERT_GT(field.width, 100);
     const float width = kQuadListSize[kTileQuad].width * kPlayfieldSlot.scaleX;
@@ -137,8 +150,10 @@ TEST(MediaBitmaps, GridLinesLieBetweenTheStones) {
     // Inside every stone's cell (a pixel in from its edges) there is only paper: light pixels.
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c) {
-            int x0 = static_cast<int>(std::ceil(px(kColX[c]))) + 1, x1 = static_cast<int>(px(kColX[c] + stoneW)) - 1;
-            int y0 = static_cast<int>(std::ceil(py(kRowY[r]))) + 1, y1 = static_cast<int>(py(kRowY[r] - stoneH)) - 1;
+            int x0 = static_cast<int>(std::ceil(px(kColX[c]))) + 1,
+                x1 = static_cast<int>(px(kColX[c] + stoneW)) - 1;
+            int y0 = static_cast<int>(std::ceil(py(kRowY[r]))) + 1,
+                y1 = static_cast<int>(py(kRowY[r] - stoneH)) - 1;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) ASSERT_GT(Brightness(field.At(x, y)), 550) << r << "," << c;
         }

@@ -6,6 +6,7 @@
 
 #include "assets/scene_geometry.h"
 
-inline std::string MediaFile(const std::string& gamePath) {
+inline std::string MediaFile(const std::string& gamePath)
+{
     return std::string(NELOX_BINARY_DIR) + "/medien/" + NativeMediaPath(gamePath);
 }

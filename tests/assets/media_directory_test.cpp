@@ -18,16 +18,19 @@ struct Expected {
 };
 
 // Pixel size of a quad in the client area, worked out here from the scene tables alone.
-Expected Sized(const std::string& path, QuadList quad, float scaleX, float scaleY) {
+Expected Sized(const std::string& path, QuadList quad, float scaleX, float scaleY)
+{
     float w = kQuadListSize[quad].width * scaleX, h = kQuadListSize[quad].height * scaleY;
     return {path, static_cast<int>(std::lround(w * kClientWidth / (2 * kViewHalfExtent))),
             static_cast<int>(std::lround(h * kClientHeight / (2 * kViewHalfExtent)))};
 }
 
-std::vector<Expected> EveryBitmapTheGameLoads() {
+std::vector<Expected> EveryBitmapTheGameLoads()
+{
     std::vector<Expected> list;
     for (const SceneSlot& s : kSceneSlots) list.push_back(Sized(s.bitmap, s.quad, s.scaleX, s.scaleY));
-    list.push_back(Sized(kPlayfieldSlot.bitmap, kPlayfieldSlot.quad, kPlayfieldSlot.scaleX, kPlayfieldSlot.scaleY));
+    list.push_back(
+        Sized(kPlayfieldSlot.bitmap, kPlayfieldSlot.quad, kPlayfieldSlot.scaleX, kPlayfieldSlot.scaleY));
     // The marker spends the game at the stones' scale (the cell choice rebuilds it so).
     list.push_back(Sized(kTargetSlot.bitmap, kTileQuad, kStoneScaleX, kStoneScaleY));
     const SceneSlot& tile = kSceneSlots[TileSlot(1)];
@@ -40,7 +43,8 @@ std::vector<Expected> EveryBitmapTheGameLoads() {
     return list;
 }
 
-TEST(MediaDirectory, EveryBitmapLoadsAtItsScreenSize) {
+TEST(MediaDirectory, EveryBitmapLoadsAtItsScreenSize)
+{
     std::vector<Expected> list = EveryBitmapTheGameLoads();
     for (const Expected& e : list) {
         SCOPED_TRACE(e.path);
@@ -53,16 +57,21 @@ TEST(MediaDirectory, EveryBitmapLoadsAtItsScreenSize) {
     }
 }
 
-TEST(MediaDirectory, SizesMatchTheScreenLayout) {
+TEST(MediaDirectory, SizesMatchTheScreenLayout)
+{
     // The sizes the screen layout gives, as a cross-check of the computation above.
     struct Case {
         const char* path;
         int width, height;
     };
-    const Case cases[] = {{"spielbereich\\HG1.bmp", 894, 587},         {"spielbereich\\HG2.bmp", 894, 571},
-                          {"spielbereich\\spielbereich.bmp", 492, 508}, {"spielbereich\\info1.bmp", 188, 536},
-                          {"up\\Taste1.bmp", 38, 41},                   {"button\\save.bmp", 58, 26},
-                          {"steine\\rot\\stein1.bmp", 52, 52},          {"spielbereich\\target.bmp", 52, 52}};
+    const Case cases[] = {{"spielbereich\\HG1.bmp", 894, 587},
+                          {"spielbereich\\HG2.bmp", 894, 571},
+                          {"spielbereich\\spielbereich.bmp", 492, 508},
+                          {"spielbereich\\info1.bmp", 188, 536},
+                          {"up\\Taste1.bmp", 38, 41},
+                          {"button\\save.bmp", 58, 26},
+                          {"steine\\rot\\stein1.bmp", 52, 52},
+                          {"spielbereich\\target.bmp", 52, 52}};
     std::vector<Expected> list = EveryBitmapTheGameLoads();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -73,7 +82,8 @@ TEST(MediaDirectory, SizesMatchTheScreenLayout) {
     }
 }
 
-TEST(MediaDirectory, PuzzlesAndMusicArePresent) {
+TEST(MediaDirectory, PuzzlesAndMusicArePresent)
+{
     std::vector<std::string> files = {kDefaultPuzzle, kMusicFile};
     int collection = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MediaFile("spiele")))

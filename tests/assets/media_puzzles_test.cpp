@@ -3,13 +3,10 @@
 // default puzzle exactly as it has always been.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "assets/puzzle_maker.h"
 #include "core/generator.h"
@@ -17,6 +14,9 @@
 #include "core/solver.h"
 #include "render/scene_layout.h"
 #include "tests/assets/media_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ bool ParseStrict(const std::string& text, int givens[81], std::string& why)
     return true;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(MediaPuzzles, EveryCollectionPuzzleIsUniqueMinimalAndOfItsGrade)
 {
     const std::vector<CollectionPuzzle> collection = CollectionPuzzles();
@@ -58,7 +50,7 @@ TEST(MediaPuzzles, EveryCollectionPuzzleIsUniqueMinimalAndOfItsGrade)
         SCOPED_TRACE(entry.gamePath);
         int givens[81];
         std::string why;
-        ASSERT_TRUE(ParseStrict(ReadAll(MediaFile(entry.gamePath)), givens, why)) << why;
+        ASSERT_TRUE(ParseStrict(ReadFile(MediaFile(entry.gamePath)), givens, why)) << why;
         EXPECT_EQ(entry.gamePath.find(GradeName(entry.grade)), 7u);
         EXPECT_EQ(CountSolutions(givens, 2), 1);
         Rating rating;
@@ -84,27 +76,28 @@ TEST(MediaPuzzles, NothingElseLiesBesideThem)
 // The collection is what nelox-generate writes for its seed, byte for byte.
 TEST(MediaPuzzles, CollectionIsWhatTheToolMakesOfItsSeed)
 {
-    std::string dir = (std::filesystem::temp_directory_path() / "nelox-collection-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const ScratchDir dir("collection");
+    ASSERT_FALSE(dir.path().empty());
     for (int g = 0; g < kGradeCount; ++g) {
-        const std::string command =
-            std::string("'") + NELOX_GENERATE_PATH + "' --grade " + GradeName(static_cast<Grade>(g)) +
-            " --count " + std::to_string(kCollectionPerGrade) + " --seed " + std::to_string(kCollectionSeed) +
-            " --symmetry " + SymmetryName(kCollectionSymmetry) + " --out '" + dir + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::vector<std::string> args = {"--grade",    GradeName(static_cast<Grade>(g)),
+                                               "--count",    std::to_string(kCollectionPerGrade),
+                                               "--seed",     std::to_string(kCollectionSeed),
+                                               "--symmetry", SymmetryName(kCollectionSymmetry),
+                                               "--out",      dir.string()};
+        const ProgramRun run = RunProgram(NELOX_GENERATE_PATH, args, {}, 120);
+        ASSERT_EQ(run.status, 0) << run.err;
     }
     for (const CollectionPuzzle& entry : CollectionPuzzles()) {
         SCOPED_TRACE(entry.gamePath);
-        const std::string made = ReadAll(dir + "/" + entry.gamePath.substr(7));
+        const std::string made = ReadFile(dir / entry.gamePath.substr(7));
         EXPECT_FALSE(made.empty());
-        EXPECT_EQ(ReadAll(MediaFile(entry.gamePath)), made);
+        EXPECT_EQ(ReadFile(MediaFile(entry.gamePath)), made);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MediaPuzzles, DefaultPuzzleIsTheOneAlwaysShipped)
 {
-    EXPECT_EQ(ReadAll(MediaFile(kDefaultPuzzle)),
+    EXPECT_EQ(ReadFile(MediaFile(kDefaultPuzzle)),
               "|*3|0|0|*4|0|0|*9|*1|0\r\n"
               "|*4|0|0|*6|0|*9|0|0|0\r\n"
               "|*1|0|*9|0|0|*7|0|*4|0\r\n"

@@ -13,19 +13,22 @@
 
 namespace {
 
-int Peak(const int16_t* s, size_t n) {
+int Peak(const int16_t* s, size_t n)
+{
     int peak = 0;
     for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
     return peak;
 }
 
-double Rms(const int16_t* s, size_t n) {
+double Rms(const int16_t* s, size_t n)
+{
     double sum = 0;
     for (size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
     return n ? std::sqrt(sum / n) : 0;
 }
 
-TEST(Tune, LengthHeadroomAndQuietJoin) {
+TEST(Tune, LengthHeadroomAndQuietJoin)
+{
     StereoPcm pcm = SynthesiseTune();
     double seconds = static_cast<double>(pcm.Frames()) / kTuneSampleRate;
     EXPECT_GE(seconds, 30);
@@ -39,7 +42,8 @@ TEST(Tune, LengthHeadroomAndQuietJoin) {
     EXPECT_GT(Rms(pcm.samples.data() + pcm.samples.size() / 2, kTuneSampleRate), 1500);
 }
 
-TEST(Tune, TheMixerDecodesTheMp3) {
+TEST(Tune, TheMixerDecodesTheMp3)
+{
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(kTuneSampleRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();

@@ -3,10 +3,7 @@
 // answers to bad options and unreadable files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,14 +13,9 @@
 #include "core/rater.h"
 #include "core/solver.h"
 #include "tests/core/scratch_dir.h"
+#include "tests/support/process.h"
 
 namespace {
-
-struct ToolRun {
-    std::string out;
-    std::string err;
-    int status;
-};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -41,31 +33,21 @@ void FromLine(const std::string& line, int cells[81])
     }
 }
 
-class NeloxGenerate : public ScratchDir {
+class NeloxGenerate : public ScratchDirTest {
 protected:
     // Runs the tool with arguments already quoted for the shell; input, if any, goes to
     // its standard input.
-    ToolRun Run(const std::string& arguments, const std::string* input = nullptr)
+    ProgramRun Run(const std::string& arguments, const std::string* input = nullptr)
     {
-        const std::string err = PathOf("err.txt");
-        std::string command = std::string("'") + NELOX_GENERATE_PATH + "' " + arguments + " 2> '" + err + "'";
-        if (input) command += " < '" + Put("stdin.txt", *input) + "'";
-        ToolRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.err = Contents(err);
-        return run;
+        const std::string command = std::string("exec '") + NELOX_GENERATE_PATH + "' " + arguments;
+        return RunProgram("/bin/sh", {"-c", command}, {}, 60, input ? Put("stdin.txt", *input) : "");
     }
 };
 
 TEST_F(NeloxGenerate, SameSeedSamePuzzlesOnEveryMachine)
 {
-    const ToolRun first = Run("--grade mittel --count 4 --seed 42 --line");
-    const ToolRun again = Run("--grade=mittel --seed=42 --count=4 --line");
+    const ProgramRun first = Run("--grade mittel --count 4 --seed 42 --line");
+    const ProgramRun again = Run("--grade=mittel --seed=42 --count=4 --line");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(Lines(first.out).size(), 4u);
@@ -112,7 +94,7 @@ TEST_F(NeloxGenerate, PuzzlesAreUniqueOfTheirGradeMinimalAndSymmetric)
             const std::string arguments = std::string("--grade ") + GradeName(static_cast<Grade>(g)) +
                                           " --count 3 --seed 9 --line " + shape.arguments;
             SCOPED_TRACE(arguments);
-            const ToolRun run = Run(arguments);
+            const ProgramRun run = Run(arguments);
             ASSERT_EQ(run.status, 0) << run.err;
             const std::vector<std::string> lines = Lines(run.out);
             ASSERT_EQ(lines.size(), 3u);
@@ -136,7 +118,7 @@ TEST_F(NeloxGenerate, PuzzlesAreUniqueOfTheirGradeMinimalAndSymmetric)
 TEST_F(NeloxGenerate, FilesAreThePuzzlesInTheGameFormat)
 {
     const std::string out = PathOf("neu/tiefer");
-    const ToolRun files = Run("--grade schwer --count 2 --seed 5 --out '" + out + "'");
+    const ProgramRun files = Run("--grade schwer --count 2 --seed 5 --out '" + out + "'");
     ASSERT_EQ(files.status, 0) << files.err;
     EXPECT_EQ(files.out, out + "/schwer_001.txt\n" + out + "/schwer_002.txt\n");
     const std::vector<std::string> lines = Lines(Run("--grade schwer --count 2 --seed 5 --line").out);
@@ -179,7 +161,7 @@ TEST_F(NeloxGenerate, RatesFilesAndSaysWhichHaveNoUniqueSolution)
     const std::string good = Put("gut.txt", GameFile(kXWing));
     const std::string many =
         Put("viele.txt", GameFile(std::string(kXWing).substr(0, 40) + std::string(41, '.')));
-    const ToolRun run = Run("--rate '" + good + "' '" + many + "' '" + good + "'");
+    const ProgramRun run = Run("--rate '" + good + "' '" + many + "' '" + good + "'");
     const std::string goodLine = good + ": schwer; versteckter Einer 55, X-Wing 1\n";
     EXPECT_EQ(run.out, goodLine + many + ": keine eindeutige L\xC3\xB6sung\n" + goodLine);
     EXPECT_EQ(run.status, 1);
@@ -192,7 +174,7 @@ TEST_F(NeloxGenerate, RatesLinesFromStandardInput)
     const std::string generated = Run("--grade extrem --count 3 --seed 2 --line").out;
     const std::string input = "# made above, | no puzzle file\n\n" + generated + "  \r\n" +
                               std::string(80, '.') + "\n" + std::string(81, '.') + "\n";
-    const ToolRun run = Run("--rate", &input);
+    const ProgramRun run = Run("--rate", &input);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
     for (int i = 0; i < 3; ++i) EXPECT_NE(lines[static_cast<size_t>(i)].find(": extrem"), std::string::npos);
@@ -209,7 +191,7 @@ TEST_F(NeloxGenerate, UnreadableFilesAreReportedAndTheRestRated)
 {
     const std::string good = Put("gut.txt", GameFile(kXWing));
     const std::string missing = PathOf("fehlt.txt");
-    const ToolRun run = Run("--rate '" + missing + "' '" + dir + "' '" + good + "'");
+    const ProgramRun run = Run("--rate '" + missing + "' '" + dir + "' '" + good + "'");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot read " + missing), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("cannot read " + dir), std::string::npos) << run.err;
@@ -250,13 +232,13 @@ TEST_F(NeloxGenerate, BadOptionsAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun run = Run(c.arguments);
+        const ProgramRun run = Run(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    EXPECT_EQ(EntryCount(), 2);  // the file and the error log: nothing was written
-    const ToolRun help = Run("--help");
+    EXPECT_EQ(EntryCount(), 1);  // only the file: nothing was written
+    const ProgramRun help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: nelox-generate"), std::string::npos);
 }

@@ -3,41 +3,32 @@
 // still open, and the tdoku set against its known results.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/core/scratch_dir.h"
+#include "tests/support/process.h"
 
 namespace {
 
-struct ToolRun {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-class NeloxSolve : public ScratchDir {
+class NeloxSolve : public ScratchDirTest {
 protected:
-    // Runs the tool on a file argument, or on standard input when viaStdin.
-    ToolRun Solve(const std::string& input, bool viaStdin = false, const std::string& options = "")
+    // Runs the tool on a file argument, or on standard input when viaStdin; options are
+    // separated by blanks.
+    ProgramRun Solve(const std::string& input, bool viaStdin = false, const std::string& options = "")
     {
-        const std::string in = Put("in.txt", input), err = PathOf("err.txt");
-        const std::string command = std::string("'") + NELOX_SOLVE_PATH + "' " + options + " " +
-                                    (viaStdin ? "< " : "") + "'" + in + "' 2> '" + err + "'";
-        ToolRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.err = Contents(err);
-        return run;
+        const std::string in = Put("in.txt", input);
+        std::vector<std::string> args;
+        std::istringstream words(options);
+        for (std::string word; words >> word;) args.push_back(word);
+        if (!viaStdin) args.push_back(in);
+        return RunProgram(NELOX_SOLVE_PATH, args, {}, 60, viaStdin ? in : "");
     }
 };
 
@@ -52,13 +43,13 @@ TEST_F(NeloxSolve, LinesCommentsAndLineEnds)
                               "\n\t\n" + std::string(kPuzzle).substr(0, 80) + "\n" + std::string(80, '.') +
                               "x\n" + kPuzzle;
     for (bool viaStdin : {false, true}) {
-        const ToolRun run = Solve(input, viaStdin);
+        const ProgramRun run = Solve(input, viaStdin);
         EXPECT_EQ(run.out, std::string(kSolution) + "\nnone\ninvalid\ninvalid\n" + kSolution + "\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("line 6"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("line 7"), std::string::npos) << run.err;
     }
-    const ToolRun clean = Solve(std::string(kPuzzle) + "\n" + std::string(81, '0') + "\n");
+    const ProgramRun clean = Solve(std::string(kPuzzle) + "\n" + std::string(81, '0') + "\n");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.err, "");
     EXPECT_EQ(clean.out.substr(82),
@@ -77,7 +68,7 @@ TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)
         }
         text += "\r\n";
     }
-    const ToolRun run = Solve(text);
+    const ProgramRun run = Solve(text);
     EXPECT_EQ(run.out, std::string(kSolution) + "\n");
     EXPECT_EQ(run.status, 0);
 }
@@ -87,7 +78,7 @@ TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)
 TEST_F(NeloxSolve, FirstPuzzleLineDecidesTheFormatUnlessAnOptionDoes)
 {
     const std::string lineFirst = std::string("# |*1 in a comment\n") + kPuzzle + "\n|*5|3\n";
-    const ToolRun lines = Solve(lineFirst);
+    const ProgramRun lines = Solve(lineFirst);
     EXPECT_EQ(lines.out, std::string(kSolution) + "\ninvalid\n");
     EXPECT_EQ(lines.status, 1);
     EXPECT_NE(lines.err.find("line 3"), std::string::npos) << lines.err;
@@ -95,16 +86,16 @@ TEST_F(NeloxSolve, FirstPuzzleLineDecidesTheFormatUnlessAnOptionDoes)
     // Stars without bars: the line format's "invalid", the game's givens 5 and 3.
     const std::string stars = "*5*3\n";
     EXPECT_EQ(Solve(stars).out, "invalid\n");
-    const ToolRun game = Solve(stars, false, "--game");
+    const ProgramRun game = Solve(stars, false, "--game");
     EXPECT_EQ(game.out,
               "531246789246789135789135246123457698457698312698312457365821974812974563974563821\n");
     EXPECT_EQ(game.status, 0);
-    const ToolRun forcedLines = Solve("|*5|3\n", true, "--lines");
+    const ProgramRun forcedLines = Solve("|*5|3\n", true, "--lines");
     EXPECT_EQ(forcedLines.out, "invalid\n");
     EXPECT_EQ(forcedLines.status, 1);
 
     for (const char* wrong : {"--game --lines", "--fast", "a b"}) {
-        const ToolRun run = Solve(kPuzzle, false, wrong);
+        const ProgramRun run = Solve(kPuzzle, false, wrong);
         EXPECT_EQ(run.status, 2) << wrong;
         EXPECT_EQ(run.out, "") << wrong;
         EXPECT_NE(run.err.find("usage: nelox-solve [--lines | --game] [FILE]"), std::string::npos) << run.err;
@@ -116,16 +107,13 @@ TEST_F(NeloxSolve, FirstPuzzleLineDecidesTheFormatUnlessAnOptionDoes)
 TEST_F(NeloxSolve, AnswersEachLineBeforeTheNextArrives)
 {
     int toTool[2], fromTool[2];
-    ASSERT_EQ(pipe(toTool), 0);
-    ASSERT_EQ(pipe(fromTool), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(toTool[0], 0);
-        dup2(fromTool[1], 1);
-        for (int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
-        execl(NELOX_SOLVE_PATH, NELOX_SOLVE_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ASSERT_EQ(pipe2(toTool, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(fromTool, O_CLOEXEC), 0);
+    SpawnOptions options;
+    options.in = ChildStream::Fd(toTool[0]);
+    options.out = ChildStream::Fd(fromTool[1]);
+    const pid_t pid = Spawn({NELOX_SOLVE_PATH}, options);
+    ASSERT_GT(pid, 0);
     close(toTool[0]);
     close(fromTool[1]);
     auto answer = [&]() {
@@ -145,10 +133,8 @@ TEST_F(NeloxSolve, AnswersEachLineBeforeTheNextArrives)
         EXPECT_EQ(answer(), expected[i]) << "no answer to line " << i + 1 << " while the input is open";
     }
     close(toTool[1]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
+    EXPECT_EQ(WaitExit(pid, 20000), 1);
     close(fromTool[0]);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
 }
 
 TEST_F(NeloxSolve, TdokuSetGivesItsKnownResults)
@@ -158,7 +144,7 @@ TEST_F(NeloxSolve, TdokuSetGivesItsKnownResults)
     const std::string want((std::istreambuf_iterator<char>(expected)), std::istreambuf_iterator<char>());
     std::ifstream puzzles(NELOX_TESTDATA_DIR "/tdoku_test.txt");
     const std::string input((std::istreambuf_iterator<char>(puzzles)), std::istreambuf_iterator<char>());
-    const ToolRun run = Solve(input);
+    const ProgramRun run = Solve(input);
     EXPECT_EQ(run.out, want);
     EXPECT_EQ(run.status, 0);
 }

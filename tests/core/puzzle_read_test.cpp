@@ -31,7 +31,7 @@ const char kOpenLine[] =
     "Fehler beim Er\xC3\xB6"
     "ffnen von ";
 
-class PuzzleRead : public ScratchDir {};
+class PuzzleRead : public ScratchDirTest {};
 
 TEST_F(PuzzleRead, ReadingRules)
 {

@@ -30,12 +30,12 @@ const char kOpenLine[] =
     "ffnen von ";
 const char kSaveLine[] = "Fehler beim Speichern von ";
 
-class PuzzleWrite : public ScratchDir {
+class PuzzleWrite : public ScratchDirTest {
 protected:
     // Row 0: a given nine, an entered nine, a given one, empty cells; row 8: entered 1-9.
     void SetUp() override
     {
-        ScratchDir::SetUp();
+        ScratchDirTest::SetUp();
         for (int& v : board) v = 0;
         board[0] = 90;
         board[1] = 9;

@@ -1,43 +1,31 @@
-// A scratch directory per test, removed with everything in it afterwards.
+// The core's file tests: a scratch directory per test, removed with everything in it
+// afterwards, and files put into it and read back.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
 
-class ScratchDir : public ::testing::Test {
+#include "tests/support/files.h"
+#include "tests/support/scratch_dir.h"
+
+class ScratchDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nelox-core-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()) << "no scratch directory"; }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
 
     std::string Put(const std::string& name, const std::string& bytes) const
     {
         const std::string path = PathOf(name);
-        std::ofstream(path, std::ios::binary) << bytes;
+        WriteFile(path, bytes);
         return path;
     }
 
-    std::string Contents(const std::string& path) const
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Contents(const std::string& path) const { return ReadFile(path); }
 
     int EntryCount() const
     {
@@ -46,7 +34,10 @@ protected:
         return n;
     }
 
-    std::string dir;
+    // A short name: a save test's failure line, which holds the path, must stay within the
+    // file size limit that stands for a full disk there.
+    const ScratchDir scratch_{"core"};
+    const std::string dir = scratch_.string();
 };
 
 // Permission tests mean nothing to root, who may open anything.

@@ -14,7 +14,8 @@
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
 #include "platform/win/window.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -31,28 +32,16 @@ class GlDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ChooseHost({.headless = true, .paced = false});
-        window = CreateMainWindow("gl device test", kW, kH);
-        ASSERT_NE(window, nullptr) << "no headless window";
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
-                  S_OK);
-        EXPECT_EQ(p.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
-        EXPECT_EQ(p.BackBufferHeight, static_cast<UINT>(kH));
+        ASSERT_TRUE(test_.CreateInWindow("gl device test", kW, kH, D3DCREATE_SOFTWARE_VERTEXPROCESSING))
+            << "no headless window and device";
+        EXPECT_EQ(test_.parameters.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
+        EXPECT_EQ(test_.parameters.BackBufferHeight, static_cast<UINT>(kH));
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
     }
+    // The objects a test made go before the device, as in the game.
     void TearDown() override
     {
         for (IUnknown* o : owned) o->Release();
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-        if (window) DestroyMainWindow(window);
     }
     // A rectangle from (x0, y0) to (x1, y1) at depth z, two triangles, clockwise on screen.
     IDirect3DVertexBuffer9* Rect(float x0, float y0, float x1, float y1, float z, bool clockwise = true)
@@ -64,8 +53,9 @@ protected:
             std::swap(cw[4], cw[5]);
         }
         IDirect3DVertexBuffer9* vb = nullptr;
-        EXPECT_EQ(device->CreateVertexBuffer(sizeof cw, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            device->CreateVertexBuffer(sizeof cw, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+            S_OK);
         void* data = nullptr;
         vb->Lock(0, 0, &data, 0);
         std::memcpy(data, cw, sizeof cw);
@@ -78,8 +68,8 @@ protected:
         const std::string path = testbmp::ScratchPath(name);
         EXPECT_TRUE(testbmp::Write(path, w, h, argb));
         IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
                                                0xFF0000FF, nullptr, nullptr, &t),
                   S_OK);
         owned.push_back(t);
@@ -109,9 +99,10 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    const HeadlessHost host_;
+    TestDevice test_;
+    HWND& window = test_.window;
+    IDirect3DDevice9*& device = test_.device;
     std::vector<IUnknown*> owned;
 };
 
@@ -132,7 +123,8 @@ TEST_F(GlDevice, TexturesArePointSampled)
 // texture in turn, top row first, keyed texels transparent black.
 TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
 {
-    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030, 0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
+    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030,
+                                          0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
     const std::vector<std::uint32_t> b = {0xFF0000FF, 0xFF804020};
     IDirect3DTexture9* ta = Texture("texels_a.bmp", 3, 2, a);
     IDirect3DTexture9* tb = Texture("texels_b.bmp", 1, 2, b);
@@ -162,8 +154,8 @@ TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
         bool shown;
     };
     const Case cases[] = {
-        {D3DCULL_CCW, true, true},  {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
-        {D3DCULL_CW, false, true},  {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
+        {D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+        {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
     };
     for (const Case& c : cases) {
         IDirect3DVertexBuffer9* vb = Rect(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, c.clockwise);

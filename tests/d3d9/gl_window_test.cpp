@@ -1,31 +1,23 @@
-// The OpenGL device on a visible window (run under Xvfb): each presented frame is swapped
+// The OpenGL device on a visible window (on a private X server): each presented frame is swapped
 // to the window and stays readable afterwards, and Present keeps its pace where the
 // display ignores the swap interval.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "platform/win/window.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
 TEST(GlWindow, PresentedFramesStayReadableAndPaced)
 {
     ChooseHost({.headless = false, .paced = true});
-    HWND window = CreateMainWindow("gl window test", 160, 120);
-    if (!window) GTEST_SKIP() << "no display";
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p;
-    std::memset(&p, 0, sizeof p);
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &p, &device), S_OK);
+    TestDevice test;
+    ASSERT_TRUE(test.CreateInWindow("gl window test", 160, 120)) << "no window and device on the X server";
+    IDirect3DDevice9* device = test.device;
 
     const D3DCOLOR colors[] = {0xFF204080, 0xFF00FF00, 0xFFFF0000};
     const auto start = std::chrono::steady_clock::now();
@@ -43,10 +35,6 @@ TEST(GlWindow, PresentedFramesStayReadableAndPaced)
     // Eleven paced intervals take at least about 11/60 s, however fast the swaps return.
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 170);
-
-    device->Release();
-    d3d->Release();
-    DestroyMainWindow(window);
 }
 
 }  // namespace

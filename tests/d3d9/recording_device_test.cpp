@@ -7,19 +7,9 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
+#include "tests/support/test_device.h"
 
 namespace {
-
-D3DPRESENT_PARAMETERS WindowedParams()
-{
-    D3DPRESENT_PARAMETERS p;
-    std::memset(&p, 0, sizeof p);
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.SwapEffect = D3DSWAPEFFECT_FLIP;
-    return p;
-}
 
 class RecordingDevice : public ::testing::Test {
 protected:
@@ -29,9 +19,10 @@ protected:
         liveBefore = LiveDirect3DObjects();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS p = WindowedParams();
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
-                  S_OK);
+        D3DPRESENT_PARAMETERS p = WindowedPresentParameters();
+        ASSERT_EQ(
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+            S_OK);
         ClearRecordedCalls();
     }
     void TearDown() override
@@ -44,8 +35,9 @@ protected:
     IDirect3DVertexBuffer9* Buffer(UINT length)
     {
         IDirect3DVertexBuffer9* vb = nullptr;
-        EXPECT_EQ(device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            device->CreateVertexBuffer(length, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+            S_OK);
         return vb;
     }
 
@@ -95,9 +87,10 @@ TEST_F(RecordingDevice, LogsEachCallReadably)
 TEST_F(RecordingDevice, CreateDeviceIsLoggedWithItsParameters)
 {
     IDirect3DDevice9* second = nullptr;
-    D3DPRESENT_PARAMETERS p = WindowedParams();
+    D3DPRESENT_PARAMETERS p = WindowedPresentParameters();
     p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &second), S_OK);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &second),
+              S_OK);
     EXPECT_EQ(RecordedCallTexts(), std::vector<std::string>{"CreateDevice(0, D3DDEVTYPE_HAL, 0x20)"});
     EXPECT_EQ(RecordedPresentParameters().BackBufferFormat, D3DFMT_X8R8G8B8);
     second->Release();
@@ -193,7 +186,7 @@ TEST(RecordingFaultsTest, EachFaultFailsItsCall)
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
-    D3DPRESENT_PARAMETERS p = WindowedParams();
+    D3DPRESENT_PARAMETERS p = WindowedPresentParameters();
     EXPECT_LT(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), 0);
     EXPECT_EQ(device, nullptr);
 

@@ -18,7 +18,8 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -28,19 +29,9 @@ class TextureLoader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device = recording_.device;
         dir = testbmp::ScratchPath("");  // the directory itself
-    }
-    void TearDown() override
-    {
-        device->Release();
-        d3d->Release();
-        UseRecordingDevice(false);
     }
     HRESULT Load(const std::string& path, IDirect3DTexture9** texture, D3DCOLOR key = kBlueKey)
     {
@@ -55,7 +46,7 @@ protected:
         return {c[0], c[1], c[2], c[3]};
     }
 
-    IDirect3D9* d3d = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device = nullptr;
     std::string dir;
 };

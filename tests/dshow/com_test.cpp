@@ -23,7 +23,7 @@ TEST(Com, InitialisationIsCountedPerThread)
     EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
     CoUninitialize();
     // Still initialised once: creation must work.
-    DiskAudio audio(FreshDir("count"));
+    DiskAudio audio("count");
     void* graph = nullptr;
     ASSERT_EQ(CreateGraph(&graph), S_OK);
     static_cast<IUnknown*>(graph)->Release();
@@ -45,7 +45,7 @@ TEST(Com, InitialisationIsCountedPerThread)
 
 TEST(Com, RefusedRequestsLeaveNoObject)
 {
-    DiskAudio audio(FreshDir("refused"));
+    DiskAudio audio("refused");
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     void* graph = nullptr;
     ASSERT_EQ(CreateGraph(&graph), S_OK);
@@ -80,7 +80,7 @@ TEST(Com, NoAudioMeansNoGraph)
     void* graph = &graph;
 
     ChooseHost({.audio = false});
-    DiskAudio audio(FreshDir("noaudio"));
+    DiskAudio audio("noaudio");
     EXPECT_EQ(CreateGraph(&graph), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(graph, nullptr);
     ChooseHost(HostOptions{});
@@ -95,7 +95,7 @@ TEST(Com, NoAudioMeansNoGraph)
 
 TEST(Com, OneObjectAnswersEveryInterface)
 {
-    DiskAudio audio(FreshDir("identity"));
+    DiskAudio audio("identity");
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     IUnknown* builder = nullptr;
     ASSERT_EQ(CreateGraph(reinterpret_cast<void**>(&builder)), S_OK);
@@ -132,8 +132,8 @@ TEST(Com, OneObjectAnswersEveryInterface)
 
 TEST(Com, GraphPlaysUntilItsLastReferenceIsGone)
 {
-    const auto dir = FreshDir("lifetime");
-    DiskAudio audio(dir);
+    DiskAudio audio("lifetime");
+    const auto& dir = audio.dir();
     ASSERT_TRUE(WriteToneMp3(dir / "tone.mp3", 2.0));
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     IGraphBuilder* builder = nullptr;

@@ -3,8 +3,6 @@
 // read back what was heard when.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,29 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace dshow_test {
 
 constexpr int kRate = 44100;
 constexpr int kBytesPerFrame = 4;  // two 16-bit channels
 
-inline std::filesystem::path FreshDir(const std::string& name)
-{
-    auto dir =
-        std::filesystem::temp_directory_path() / ("nelox-dshow-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// Points the audio layer at the disk driver; every device opened afterwards writes to file().
+// Points the audio layer at the disk driver; every device opened afterwards writes to file(),
+// in a scratch directory of its own that the test may put its tunes into too.
 class DiskAudio {
 public:
-    explicit DiskAudio(const std::filesystem::path& dir) : file_(dir / "heard.raw")
+    explicit DiskAudio(const std::string& label) : dir_("dshow-" + label), file_(dir_ / "heard.raw")
     {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
 
+    const std::filesystem::path& dir() const { return dir_.path(); }
     const std::filesystem::path& file() const { return file_; }
 
     // Frames written so far (the file grows in real time while the device is open).
@@ -75,6 +68,7 @@ public:
     }
 
 private:
+    ScratchDir dir_;
     std::filesystem::path file_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/win/windows_api.h"
 #include "tests/dshow/disk_audio.h"
 #include "tests/dshow/test_tune.h"
+#include "tests/support/test_scratch.h"
 
 using namespace dshow_test;
 
@@ -18,8 +19,8 @@ class GraphTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        audio_ = std::make_unique<DiskAudio>(dir_);
+        audio_ = std::make_unique<DiskAudio>(CurrentTestName());
+        dir_ = audio_->dir();
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                    reinterpret_cast<void**>(&builder_)),

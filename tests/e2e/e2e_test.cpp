@@ -8,6 +8,7 @@
 
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,6 @@ namespace {
 
 class GameTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     JsonValue Dump(const std::string& name) const { return ReadDump(dir_ / name); }
     // Runs the script and expects a clean end.
@@ -42,7 +41,8 @@ protected:
         return cells;
     }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 // A solved board: every row, column and box holds 1-9 once (givens as digit x 10).
@@ -53,9 +53,12 @@ bool IsValidSolution(const std::vector<int>& board)
         std::set<int> seen;
         for (int k = 0; k < 9; ++k) {
             int cell;
-            if (unit < 9) cell = unit * 9 + k;
-            else if (unit < 18) cell = k * 9 + (unit - 9);
-            else cell = ((unit - 18) / 3 * 3 + k / 3) * 9 + (unit - 18) % 3 * 3 + k % 3;
+            if (unit < 9)
+                cell = unit * 9 + k;
+            else if (unit < 18)
+                cell = k * 9 + (unit - 9);
+            else
+                cell = ((unit - 18) / 3 * 3 + k / 3) * 9 + (unit - 18) % 3 * 3 + k % 3;
             const int v = board[cell] > 9 ? board[cell] / 10 : board[cell];
             if (v < 1 || v > 9) return false;
             seen.insert(v);
@@ -96,7 +99,8 @@ TEST_F(GameTest, StartsWithTheDefaultPuzzleAsDesigned)
         if (grid[i] == 0) {
             EXPECT_TRUE(d["stones"][i].IsNull());
         } else {
-            EXPECT_EQ(d["stones"][i]["image"].text, "steine/rot/stein" + std::to_string(grid[i] / 10) + ".bmp");
+            EXPECT_EQ(d["stones"][i]["image"].text,
+                      "steine/rot/stein" + std::to_string(grid[i] / 10) + ".bmp");
         }
     }
     // The solver knows the givens and nothing else.
@@ -114,9 +118,9 @@ TEST_F(GameTest, DigitsByKeyAndRightClickEraseUndoAndClear)
     Script s;
     s.Click(CellPoint(a / 9, a % 9)).Tap("5").Dump(Path("key.json"));  // cursor to a, 5 by key
     s.Click(TilePoint(7)).Click(CellPoint(b / 9, b % 9), 1).Dump(Path("right.json"));  // 7 by right click
-    s.Tap("D").Dump(Path("erased.json"));    // erase b (the cursor followed the right click)
+    s.Tap("D").Dump(Path("erased.json"));            // erase b (the cursor followed the right click)
     s.Click(kUndoButton).Dump(Path("undone.json"));  // the 7 comes back
-    s.Click(CellPoint(c / 9, c % 9), 1);     // no digit chosen after the button: nothing placed
+    s.Click(CellPoint(c / 9, c % 9), 1);             // no digit chosen after the button: nothing placed
     s.Dump(Path("nochoice.json"));
     s.Tap("C").Dump(Path("cleared.json"));
     s.Tap("3").Click(kClearButton).Dump(Path("button.json"));
@@ -213,7 +217,7 @@ TEST_F(GameTest, SaveAndLoadThroughTheFileDialog)
     const GameRun run = Play(s);
 
     ASSERT_TRUE(fs::exists(saved));
-    const std::string text = ReadText(saved);
+    const std::string text = ReadFile(saved);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
     EXPECT_NE(text.find("\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "x"));
@@ -223,7 +227,10 @@ TEST_F(GameTest, SaveAndLoadThroughTheFileDialog)
     EXPECT_EQ(Dump("cancelled.json")["undoCount"].Int(), before["undoCount"].Int());
     EXPECT_EQ(Dump("failed.json")["grid"].Ints(), before["grid"].Ints());
     EXPECT_EQ(Dump("failed.json")["undoCount"].Int(), before["undoCount"].Int());
-    EXPECT_NE(run.out.find("Fehler beim Er\xc3\xb6" "ffnen von " + Path("does/not/exist.txt")), std::string::npos)
+    EXPECT_NE(run.out.find("Fehler beim Er\xc3\xb6"
+                           "ffnen von " +
+                           Path("does/not/exist.txt")),
+              std::string::npos)
         << run.out;
 
     const JsonValue loaded = Dump("loaded.json");
@@ -319,13 +326,15 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     fs::create_directories(lone);
     fs::copy_file(NeloxBinary(), lone / "nelox");
     fs::permissions(lone / "nelox", fs::perms::owner_all);
-    WriteText(dir_ / "s.txt", "2 dump " + Path("bare.json") + "\n");
+    WriteFile(dir_ / "s.txt", "2 dump " + Path("bare.json") + "\n");
     const GameRun bare = RunProgram((lone / "nelox").string(), {"--headless", "--script", Path("s.txt")});
     EXPECT_EQ(bare.status, 0) << bare.err;
     const JsonValue d = Dump("bare.json");
     EXPECT_EQ(d["placedCount"].Int(), 0);
     EXPECT_TRUE(d["running"].boolean);
-    EXPECT_NE(bare.out.find("Fehler beim Er\xc3\xb6" "ffnen von " + (lone / "medien/spiele/spiel1.txt").string()),
+    EXPECT_NE(bare.out.find("Fehler beim Er\xc3\xb6"
+                            "ffnen von " +
+                            (lone / "medien/spiele/spiel1.txt").string()),
               std::string::npos)
         << bare.out;
 
@@ -348,5 +357,8 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
     const GameRun noDisplay =
         RunProgram(NeloxBinary(), {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, 30);
     EXPECT_EQ(noDisplay.status, 1) << noDisplay.err;
-    EXPECT_NE(noDisplay.err.find("Direct3D nicht verf\xc3\xbc" "gbar"), std::string::npos) << noDisplay.err;
+    EXPECT_NE(noDisplay.err.find("Direct3D nicht verf\xc3\xbc"
+                                 "gbar"),
+              std::string::npos)
+        << noDisplay.err;
 }

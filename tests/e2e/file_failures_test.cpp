@@ -11,6 +11,7 @@
 
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +19,10 @@ namespace {
 
 class FileFailures : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = MakeTestDir(std::string("files-") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 const std::string kOpenText =
@@ -72,7 +68,7 @@ TEST_F(FileFailures, AFifoAsTheDefaultPuzzleDoesNotHoldUpStartUp)
     fs::permissions(bin / "nelox", fs::perms::owner_all);
     const fs::path fifo = bin / "medien" / "spiele" / "spiel1.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    WriteText(dir_ / "s.txt", "2 dump " + Path("start.json") + "\n");
+    WriteFile(dir_ / "s.txt", "2 dump " + Path("start.json") + "\n");
     const GameRun run =
         RunProgram((bin / "nelox").string(), {"--headless", "--script", Path("s.txt")}, {}, 30);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -9,6 +9,7 @@
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_image.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -29,14 +30,14 @@ int RedPixels(const PngImage& img, int row, int col)
 
 double Distance(const double a[3], const double b[3])
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 class ScenePixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         Script s;
         s.Line("shot " + (dir_ / "start.png").string()).Dump((dir_ / "start.json").string());
         s.Tap("I").Line("shot " + (dir_ / "panels.png").string()).Wait(1);
@@ -49,9 +50,8 @@ protected:
         grid_ = ReadDump(dir_ / "start.json")["grid"].Ints();
         ASSERT_EQ(grid_.size(), 81u);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
     PngImage start_, panels_, tile_;
     std::vector<int> grid_;
 };

@@ -9,8 +9,14 @@ struct ClientPoint {
 };
 
 // The centre of a board cell, a digit tile and the command buttons, in client pixels.
-inline ClientPoint CellPoint(int row, int col) { return {86 + 55 * col + 27, 32 + 56 * row + 28}; }
-inline ClientPoint TilePoint(int digit) { return {35, 40 + 50 * (digit - 1)}; }
+inline ClientPoint CellPoint(int row, int col)
+{
+    return {86 + 55 * col + 27, 32 + 56 * row + 28};
+}
+inline ClientPoint TilePoint(int digit)
+{
+    return {35, 40 + 50 * (digit - 1)};
+}
 inline constexpr ClientPoint kClearButton{35, 518};
 inline constexpr ClientPoint kSoundButton{655, 36};
 inline constexpr ClientPoint kLoadButton{655, 113};

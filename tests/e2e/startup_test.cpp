@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -13,13 +14,8 @@ namespace {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 // Opened the ordinary way, a FIFO has the reader wait for a writer that never comes, and
@@ -40,7 +36,7 @@ TEST_F(StartupTest, MediaThatAreNotRegularFilesFailAsMissingOnesDo)
     fs::remove(media / "up/Taste1.bmp");
     fs::create_symlink("/dev/zero", media / "up/Taste1.bmp");
 
-    WriteText(dir_ / "s.txt", "2 dump " + (dir_ / "d.json").string() + "\n");
+    WriteFile(dir_ / "s.txt", "2 dump " + (dir_ / "d.json").string() + "\n");
     const GameRun run =
         RunProgram((game / "nelox").string(), {"--headless", "--script", (dir_ / "s.txt").string()}, {}, 30);
     EXPECT_EQ(run.status, 0) << run.err;

@@ -17,6 +17,7 @@
 #include "core/puzzle_file.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_image.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +27,15 @@ const std::string kAppId = NELOX_APP_ID;
 const std::string kVersion = NELOX_VERSION;
 
 // Runs a program found on PATH (through env, which also sets the working directory).
-GameRun RunTool(const std::vector<std::string>& command, const fs::path& workDir = "/",
-                const std::vector<std::string>& env = {}, int timeoutSeconds = 120)
+ProgramRun RunTool(const std::vector<std::string>& command, const fs::path& workDir = "/",
+                   const std::vector<std::string>& env = {}, int timeoutSeconds = 120)
 {
     std::vector<std::string> args{"-C", workDir.string()};
     args.insert(args.end(), command.begin(), command.end());
     return RunProgram("/usr/bin/env", args, env, timeoutSeconds);
 }
 
-std::string Explain(const std::vector<std::string>& command, const GameRun& run)
+std::string Explain(const std::vector<std::string>& command, const ProgramRun& run)
 {
     std::string text;
     for (const std::string& part : command) text += part + " ";
@@ -82,7 +83,7 @@ StartUp PlayStartUp(const fs::path& program, const fs::path& workDir, const fs::
     fs::create_directories(workDir);
     fs::create_directories(outDir);
     const fs::path script = outDir / "script.txt";
-    WriteText(script, "2 dump " + (outDir / "start.json").string() + "\n2 shot " +
+    WriteFile(script, "2 dump " + (outDir / "start.json").string() + "\n2 shot " +
                           (outDir / "start.png").string() + "\n120 dump " + (outDir / "later.json").string() +
                           "\n");
     StartUp start;
@@ -138,18 +139,16 @@ class Installed : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         prefix_ = dir_ / "Nelox Spiele" / "usr";
         const std::vector<std::string> command{NELOX_CMAKE_COMMAND, "--install", NELOX_BINARY_DIR, "--prefix",
                                                prefix_.string()};
-        const GameRun install = RunTool(command);
+        const ProgramRun install = RunTool(command);
         ASSERT_EQ(install.status, 0) << Explain(command, install);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path GameDir() const { return prefix_ / "lib/nelox"; }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
     fs::path prefix_;
 };
 
@@ -189,8 +188,8 @@ TEST_F(Installed, HoldsTheGameItsMediaToolsAndDesktopFilesButNoTests)
 
     // The installed solver works from its own place.
     const fs::path puzzle = dir_ / "puzzle.txt";
-    WriteText(puzzle, "530070000600195000098000060800060003400803001700020006060000280000419005000080079\n");
-    const GameRun solve = RunTool({(prefix_ / "bin/nelox-solve").string(), puzzle.string()}, dir_);
+    WriteFile(puzzle, "530070000600195000098000060800060003400803001700020006060000280000419005000080079\n");
+    const ProgramRun solve = RunTool({(prefix_ / "bin/nelox-solve").string(), puzzle.string()}, dir_);
     EXPECT_EQ(solve.status, 0) << solve.err;
     EXPECT_EQ(solve.out,
               "534678912672195348198342567859761423426853791713924856961537284287419635345286179\n");
@@ -241,7 +240,7 @@ TEST_F(Installed, DesktopFilesPassTheirValidators)
         checks.push_back(check);
     }
     for (const Check& check : checks) {
-        const GameRun run = RunTool(check.command, dir_);
+        const ProgramRun run = RunTool(check.command, dir_);
         EXPECT_EQ(run.status, 0) << Explain(check.command, run);
         if (check.quiet != Quiet::kNo) {
             EXPECT_EQ(run.err, "") << Explain(check.command, run);
@@ -253,23 +252,19 @@ TEST_F(Installed, DesktopFilesPassTheirValidators)
 
     // What the validators cannot know: the entry starts the installed launcher with the
     // installed icon, and the newest release listed is this version.
-    const std::string entry = ReadText(desktop);
+    const std::string entry = ReadFile(desktop);
     EXPECT_NE(entry.find("\nExec=nelox\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=" + kAppId + "\n"), std::string::npos) << entry;
     std::smatch release;
-    const std::string meta = ReadText(metainfo);
+    const std::string meta = ReadFile(metainfo);
     ASSERT_TRUE(std::regex_search(meta, release, std::regex("<release version=\"([^\"]+)\""))) << meta;
     EXPECT_EQ(release[1].str(), kVersion) << "the metainfo's releases list lacks this version";
 }
 
 class Package : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Package, DebianPackageUnpacksAndPlays)
@@ -286,7 +281,7 @@ TEST_F(Package, DebianPackageUnpacksAndPlays)
                                         out.string(),
                                         "-D",
                                         "CMAKE_MAKE_PROGRAM=/bin/true"};
-    const GameRun packed = RunTool(pack, dir_, {}, 240);
+    const ProgramRun packed = RunTool(pack, dir_, {}, 240);
     ASSERT_EQ(packed.status, 0) << Explain(pack, packed);
     std::vector<fs::path> debs;
     for (const auto& entry : fs::directory_iterator(out))
@@ -295,7 +290,7 @@ TEST_F(Package, DebianPackageUnpacksAndPlays)
     const std::string deb = debs[0].string();
 
     const auto field = [&](const std::string& name) {
-        const GameRun run = RunTool({"dpkg-deb", "-f", deb, name});
+        const ProgramRun run = RunTool({"dpkg-deb", "-f", deb, name});
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out.substr(0, run.out.find_last_not_of('\n') + 1);
     };
@@ -318,12 +313,12 @@ TEST_F(Package, DebianPackageUnpacksAndPlays)
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
 
     const fs::path root = dir_ / "Wurzel mit Leerzeichen";
-    const GameRun unpacked = RunTool({"dpkg-deb", "-x", deb, root.string()});
+    const ProgramRun unpacked = RunTool({"dpkg-deb", "-x", deb, root.string()});
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
 
     // The package holds exactly what an install holds.
     const fs::path prefix = dir_ / "installiert";
-    const GameRun install =
+    const ProgramRun install =
         RunTool({NELOX_CMAKE_COMMAND, "--install", NELOX_BINARY_DIR, "--prefix", prefix.string()});
     ASSERT_EQ(install.status, 0) << install.err;
     EXPECT_EQ(Tree(root / "usr"), Tree(prefix));

@@ -1,16 +1,19 @@
-// Class_3D_Object on the recording device: Render's calls and their order, empty objects
-// drawing nothing, blending switched off again, the quad's vertices, and what building,
-// texturing and resetting do with the resources held.
+// Class_3D_Object on the recording device: Render's calls and their order (the designed
+// order), what each draw is made with, empty objects drawing nothing, blending switched off
+// again, the quad's vertices, and what building, texturing and resetting do with the
+// resources held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "render/quad_object.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/render/replayed_device.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -20,23 +23,13 @@ protected:
     {
         UseRecordingDevice(true);
         live = LiveDirect3DObjects();
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device = recording_.device;
         bitmapA = testbmp::ScratchPath("quad_a.bmp");
         bitmapB = testbmp::ScratchPath("quad_b.bmp");
         ASSERT_TRUE(testbmp::WriteSolid(bitmapA, 4, 4, 0xFFFF0000));
         ASSERT_TRUE(testbmp::WriteSolid(bitmapB, 2, 2, 0xFF00FF00));
         ClearRecordedCalls();
-    }
-    void TearDown() override
-    {
-        device->Release();
-        d3d->Release();
-        UseRecordingDevice(false);
     }
     void Build(Class_3D_Object& o, const VertexRef* refs = tileQuad)
     {
@@ -54,9 +47,18 @@ protected:
         calls.pop_back();
         return calls;
     }
+    // What the objects' Renders, one after the other, amount to on the device.
+    ReplayedLog Rendered(std::initializer_list<Class_3D_Object*> objects)
+    {
+        ClearRecordedCalls();
+        device->BeginScene();
+        for (Class_3D_Object* o : objects) o->Render();
+        device->EndScene();
+        return ReplayCalls(RecordedCalls());
+    }
 
     int live = 0;
-    IDirect3D9* d3d = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device = nullptr;
     std::string bitmapA, bitmapB;
 };
@@ -96,7 +98,7 @@ TEST_F(QuadObject, RenderMakesItsCallsInOrder)
     EXPECT_EQ(RenderCalls(o), blended);
 }
 
-TEST_F(QuadObject, RenderPassesWorldTextureAndBuffer)
+TEST_F(QuadObject, TheQuadIsDrawnWithItsWorldTextureAndBuffer)
 {
     Class_3D_Object o;
     Build(o);
@@ -104,15 +106,23 @@ TEST_F(QuadObject, RenderPassesWorldTextureAndBuffer)
     D3DXMATRIX m;
     D3DXMatrixMultiply(&o.scaling, &o.scaling, D3DXMatrixScaling(&m, 2, 3, 0));
     D3DXMatrixMultiply(&o.translation, &o.translation, D3DXMatrixTranslation(&m, 5, 7, 0));
-    RenderCalls(o);
-    const auto& calls = RecordedCalls();
+    const ReplayedLog log = Rendered({&o});
+    ASSERT_EQ(log.draws.size(), 1u);
+    const ReplayedDraw& draw = log.draws[0];
+    EXPECT_EQ(draw.primitives, "D3DPT_TRIANGLELIST, 0, 2") << "the two triangles of the quad";
+    ASSERT_EQ(draw.state.transforms.count("D3DTS_WORLD"), 1u);
+    const D3DMATRIX& world = draw.state.transforms.at("D3DTS_WORLD");
     // Scaled first, then moved: the world's translation row is not scaled.
-    EXPECT_FLOAT_EQ(calls[1].matrix._11, 2.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._22, 3.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._41, 5.0f);
-    EXPECT_FLOAT_EQ(calls[1].matrix._42, 7.0f);
-    EXPECT_EQ(calls[2].object, o.texture);
-    EXPECT_EQ(calls[5].object, o.vertexBuffer);
+    EXPECT_FLOAT_EQ(world._11, 2.0f);
+    EXPECT_FLOAT_EQ(world._22, 3.0f);
+    EXPECT_FLOAT_EQ(world._41, 5.0f);
+    EXPECT_FLOAT_EQ(world._42, 7.0f);
+    EXPECT_EQ(draw.state.texture, std::optional<const void*>(o.texture));
+    EXPECT_EQ(draw.state.stream, std::optional<const void*>(o.vertexBuffer));
+    EXPECT_EQ(draw.state.streamLayout, "0, 20") << "from the start, 20-byte vertices";
+    EXPECT_EQ(draw.state.fvf, "0x102") << "positions and one set of texture coordinates";
+    ASSERT_EQ(draw.state.transforms.count("D3DTS_TEXTURE0"), 1u);
+    EXPECT_TRUE(SameMatrix(draw.state.transforms.at("D3DTS_TEXTURE0"), o.textureTransform));
 }
 
 TEST_F(QuadObject, UntexturedObjectUnbindsTheTextureOfTheOneBefore)
@@ -121,9 +131,10 @@ TEST_F(QuadObject, UntexturedObjectUnbindsTheTextureOfTheOneBefore)
     Build(textured);
     textured.LoadTexture(bitmapA.c_str());
     Build(plain);
-    RenderCalls(textured);
-    const std::vector<std::string> calls = RenderCalls(plain);
-    EXPECT_EQ(calls[1], "SetTexture(0, null)");
+    const ReplayedLog log = Rendered({&textured, &plain});
+    ASSERT_EQ(log.draws.size(), 2u);
+    EXPECT_EQ(log.draws[0].state.texture, std::optional<const void*>(textured.texture));
+    EXPECT_EQ(log.draws[1].state.texture, std::optional<const void*>(nullptr));
 }
 
 TEST_F(QuadObject, EmptyObjectsMakeNoCalls)
@@ -144,7 +155,8 @@ TEST_F(QuadObject, EachListWritesItsSixVertices)
         const VertexRef* refs;
         float corner[2];  // the bottom-right corner of the quad
     };
-    const Case cases[] = {{tileQuad, {0.56f, -1.0f}}, {backgroundQuad, {2.0f, -2.0f}}, {panelQuad, {1.0f, -2.9f}}};
+    const Case cases[] = {
+        {tileQuad, {0.56f, -1.0f}}, {backgroundQuad, {2.0f, -2.0f}}, {panelQuad, {1.0f, -2.9f}}};
     for (const Case& c : cases) {
         Class_3D_Object o;
         Build(o, c.refs);
@@ -205,7 +217,9 @@ TEST_F(QuadObject, FailedLoadLeavesTheObjectUntextured)
     o.LoadTexture(testbmp::ScratchPath("no_such.bmp").c_str());
     EXPECT_EQ(o.texture, nullptr);
     EXPECT_EQ(LiveDirect3DObjects(), live + 3) << "Direct3D, device, buffer: the first texture went";
-    EXPECT_EQ(RenderCalls(o)[1], "SetTexture(0, null)") << "still drawn, plain";
+    const ReplayedLog log = Rendered({&o});
+    ASSERT_EQ(log.draws.size(), 1u) << "still drawn";
+    EXPECT_EQ(log.draws[0].state.texture, std::optional<const void*>(nullptr)) << "plain";
 }
 
 TEST_F(QuadObject, ResetReleasesAllAndReturnsToIdentity)

@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/win/time_source.h"
 #include "render/render_device.h"
+#include "tests/render/replayed_device.h"
 
 namespace {
 
 DWORD fakeNow = 0;
-DWORD FakeClock() { return fakeNow; }
+DWORD FakeClock()
+{
+    return fakeNow;
+}
 
 class RenderDevice : public ::testing::Test {
 protected:
@@ -49,14 +56,17 @@ TEST_F(RenderDevice, InitDeviceCreatesTheDeviceWithTheFixedStates)
     EXPECT_NE(r.direct3D, nullptr);
     EXPECT_NE(r.device, nullptr);
     EXPECT_EQ(r.clearColor, 0u);
-    const std::vector<std::string> expected = {
-        "CreateDevice(0, D3DDEVTYPE_HAL, 0x20)",
-        "SetRenderState(D3DRS_CULLMODE, 1)",
-        "SetRenderState(D3DRS_LIGHTING, 0)",
-        "SetRenderState(D3DRS_ZENABLE, 1)",
-        "SetTransform(D3DTS_PROJECTION)",
+    const ReplayedLog log = ReplayCalls(RecordedCalls());
+    // One device, its vertices processed in software (0x20).
+    EXPECT_EQ(log.devicesCreated, std::vector<std::string>{"0, D3DDEVTYPE_HAL, 0x20"});
+    const std::map<std::string, std::string> fixed = {
+        {"D3DRS_CULLMODE", "1"},  // D3DCULL_NONE: quads show from both sides
+        {"D3DRS_LIGHTING", "0"},
+        {"D3DRS_ZENABLE", "1"},
     };
-    EXPECT_EQ(RecordedCallTexts(), expected);
+    EXPECT_EQ(log.end.renderStates, fixed);
+    EXPECT_TRUE(log.draws.empty());
+    EXPECT_EQ(log.presents, 0);
 
     const D3DPRESENT_PARAMETERS& p = RecordedPresentParameters();
     EXPECT_EQ(p.BackBufferWidth, 0u);
@@ -71,7 +81,8 @@ TEST_F(RenderDevice, InitDeviceCreatesTheDeviceWithTheFixedStates)
     EXPECT_EQ(p.PresentationInterval, 0u);
 
     // Projection: 45 degrees, aspect 1, depth 1..100 mapped to 0..1.
-    const D3DMATRIX& m = RecordedCalls()[4].matrix;
+    ASSERT_EQ(log.end.transforms.count("D3DTS_PROJECTION"), 1u);
+    const D3DMATRIX& m = log.end.transforms.at("D3DTS_PROJECTION");
     EXPECT_NEAR(m._11, 1.0f / std::tan(0.7853982f / 2), 1e-5f);
     EXPECT_NEAR(m._22, m._11, 1e-6f);
     EXPECT_NEAR(m._33, 100.0f / 99.0f, 1e-6f);
@@ -85,20 +96,24 @@ TEST_F(RenderDevice, CameraFrameStartAndPresent)
     ASSERT_TRUE(r.InitDevice(nullptr));
     ClearRecordedCalls();
     r.SetupCamera();
-    ASSERT_EQ(RecordedCalls().size(), 1u);
-    const D3DMATRIX& view = RecordedCalls()[0].matrix;
-    EXPECT_EQ(RecordedCalls()[0].text, "SetTransform(D3DTS_VIEW)");
+    const ReplayedLog camera = ReplayCalls(RecordedCalls());
+    EXPECT_TRUE(camera.end.renderStates.empty()) << "the camera changes no state";
+    ASSERT_EQ(camera.end.transforms.size(), 1u) << "only the view";
+    ASSERT_EQ(camera.end.transforms.count("D3DTS_VIEW"), 1u);
+    const D3DMATRIX& view = camera.end.transforms.at("D3DTS_VIEW");
     EXPECT_FLOAT_EQ(view._43, 3.5f);  // the eye 3.5 in front of the board
     EXPECT_FLOAT_EQ(view._11, 1.0f);
     EXPECT_FLOAT_EQ(view._22, 1.0f);
     EXPECT_FLOAT_EQ(view._33, 1.0f);
 
+    // A frame's order is its protocol: cleared (target and depth, to the clear colour and
+    // the far plane), drawn inside one scene, then presented.
     r.clearColor = 0xFF102030;
     ClearRecordedCalls();
     r.BeginFrame();
     EXPECT_TRUE(r.PresentFrame());
-    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xff102030, 1, 0)", "BeginScene()", "EndScene()",
-                                               "Present()"};
+    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xff102030, 1, 0)", "BeginScene()",
+                                               "EndScene()", "Present()"};
     EXPECT_EQ(RecordedCallTexts(), expected);
 }
 

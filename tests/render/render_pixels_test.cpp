@@ -11,11 +11,11 @@
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/win/afx.h"
-#include "platform/win/host.h"
 #include "platform/win/window.h"
 #include "render/quad_object.h"
 #include "render/render_device.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ class RenderPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ChooseHost({.headless = true, .paced = false});
         window.m_hWnd = CreateMainWindow("render pixels test", kW, kH);
         ASSERT_NE(window.m_hWnd, nullptr);
         render = std::make_unique<CRenderDevice>();
@@ -70,6 +69,7 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
+    const HeadlessHost host;
     CWnd window;
     std::unique_ptr<CRenderDevice> render;
     std::vector<std::unique_ptr<Class_3D_Object>> objects;
@@ -85,7 +85,8 @@ TEST_F(RenderPixels, WorldPointsLandWhereTheCameraPutsThem)
         Class_3D_Object& q = Quad(c.x, c.y, 0.2f, 0.2f, "");
         Frame({&q});
         const int px = Column(c.x), py = Row(c.y);
-        SCOPED_TRACE(testing::Message() << "corner (" << c.x << ", " << c.y << ") at pixel " << px << "," << py);
+        SCOPED_TRACE(testing::Message()
+                     << "corner (" << c.x << ", " << c.y << ") at pixel " << px << "," << py);
         EXPECT_EQ(Pixel(px + 1, py + 1), kWhite) << "just inside";
         if (px >= 2 && py >= 2) {
             EXPECT_EQ(Pixel(px - 2, py + 1), kBlack) << "left of it";
@@ -146,9 +147,9 @@ TEST_F(RenderPixels, TurnedStoneIsInFrontOfOrBehindTheBoard)
         Rgb seen;
     };
     const Case cases[] = {
-        {1.0f, true, 0.15f, kGreen},   // tilted towards the eye: in front of the board
-        {4.0f, false, -0.15f, kGreen}, // turned over the top edge, behind the plane, seen alone
-        {4.0f, true, -0.15f, kRed},    // the same, hidden by the board drawn before it
+        {1.0f, true, 0.15f, kGreen},    // tilted towards the eye: in front of the board
+        {4.0f, false, -0.15f, kGreen},  // turned over the top edge, behind the plane, seen alone
+        {4.0f, true, -0.15f, kRed},     // the same, hidden by the board drawn before it
     };
     const float top = 0.3f, height = 0.6f;
     for (const Case& c : cases) {

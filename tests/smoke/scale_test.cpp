@@ -9,11 +9,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/smoke/x_window.h"
+#include "tests/support/files.h"
 #include "tests/support/game_run.h"
+#include "tests/support/process.h"
+#include "tests/support/test_scratch.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_window.h"
 
 namespace fs = std::filesystem;
 
@@ -40,56 +39,18 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Starts a program with the test's environment, less whatever could set the scale, plus env.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int fd3 = -1,
-            const fs::path& errPath = {})
+// Starts a program with env, and without whatever could set the scale or the display
+// otherwise; standard output dropped, standard error to errPath when one is given.
+pid_t Start(const std::vector<std::string>& args, std::vector<std::string> env, const fs::path& errPath = {})
 {
-    const char* dropped[] = {"NELOX_SCALE=", "GDK_SCALE=", "QT_SCALE_FACTOR=", "DISPLAY="};
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        bool drop = false;
-        for (const char* d : dropped) drop = drop || std::strncmp(*e, d, std::strlen(d)) == 0;
-        if (!drop) envText.emplace_back(*e);
-    }
-    envText.insert(envText.end(), env.begin(), env.end());
-    std::vector<std::string> argText = args;
-    std::vector<char*> argv, envp;
-    for (std::string& a : argText) argv.push_back(a.data());
-    for (std::string& e : envText) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!errPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status, or -1 when it was still running after the time limit (then it runs on).
-int WaitExit(pid_t pid, int ms)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        Sleep(20);
-    }
-    return -1;
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    if (WaitExit(pid, 5000) < 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    for (const char* dropped : {"NELOX_SCALE", "GDK_SCALE", "QT_SCALE_FACTOR", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.insert(env.begin(), dropped);
+    SpawnOptions options;
+    options.env = env;
+    options.out = ChildStream::Null();
+    if (!errPath.empty()) options.err = ChildStream::File(errPath.string());
+    options.endWithParent = true;
+    return Spawn(args, options);
 }
 
 // A picture as 0xRRGGBB pixels.
@@ -105,19 +66,10 @@ class ScaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ =
-            Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-noreset"},
-                  {}, fds[1], dir_ / "xvfb.log");
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (xvfb_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb could not start";
-        display_ = ":" + number;
+        XServerOptions options;
+        options.screen = "1920x1200x24";
+        ASSERT_TRUE(xvfb_.Start(options)) << xvfb_.Error();
+        display_ = xvfb_.Name();
         x_ = XOpenDisplay(display_.c_str());
         ASSERT_NE(x_, nullptr);
     }
@@ -125,8 +77,7 @@ protected:
     {
         Stop(game_);
         if (x_) XCloseDisplay(x_);
-        Stop(xvfb_);
-        fs::remove_all(dir_);
+        xvfb_.Stop();
     }
 
     // What the desktop's settings daemon or xrdb would leave on the root window.
@@ -142,7 +93,7 @@ protected:
     {
         std::vector<std::string> all{"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"};
         all.insert(all.end(), env.begin(), env.end());
-        game_ = Spawn({NeloxBinary()}, all, -1, dir_ / "game.err");
+        game_ = Start({NeloxBinary()}, all, dir_ / "game.err");
         ASSERT_GT(game_, 0);
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         window_ = 0;
@@ -210,8 +161,10 @@ protected:
     int RunXdotool(std::vector<std::string> args)
     {
         args.insert(args.begin(), "xdotool");
-        const pid_t pid = Spawn(args, {"DISPLAY=" + display_});
-        return pid > 0 ? WaitExit(pid, 20000) : -1;
+        const pid_t pid = Start(args, {"DISPLAY=" + display_});
+        const int status = WaitExit(pid, 20000);
+        if (status < 0) Stop(pid);
+        return status;
     }
     // A click at a window pixel (not a client pixel).
     void ClickWindowPixel(int x, int y, int button)
@@ -223,8 +176,10 @@ protected:
         ASSERT_EQ(RunXdotool({"click", std::to_string(button)}), 0);
     }
 
-    fs::path dir_;
-    pid_t xvfb_ = -1, game_ = -1;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
+    PrivateXServer xvfb_;
+    pid_t game_ = -1;
     std::string display_;
     Display* x_ = nullptr;
     Window window_ = 0;
@@ -435,14 +390,15 @@ TEST_F(ScaleTest, ScriptedRunsInAnEnlargedWindowClickAndShootAsAtScaleOne)
         SCOPED_TRACE("NELOX_SCALE=" + std::to_string(scale));
         const fs::path shot = dir_ / ("shot" + std::to_string(scale) + ".png");
         const fs::path dump = dir_ / ("dump" + std::to_string(scale) + ".json");
-        WriteText(dir_ / "script.txt", "1 mouse 35 340\n2 button 0 down\n3 button 0 up\n5 shot " +
+        WriteFile(dir_ / "script.txt", "1 mouse 35 340\n2 button 0 down\n3 button 0 up\n5 shot " +
                                            shot.string() + "\n5 dump " + dump.string() + "\n5 close\n");
-        const GameRun run = RunProgram(
-            NeloxBinary(), {"--script", (dir_ / "script.txt").string()},
-            {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "NELOX_SCALE=" + std::to_string(scale)});
+        const GameRun run =
+            RunProgram(NeloxBinary(), {"--script", (dir_ / "script.txt").string()},
+                       {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy", "GDK_SCALE",
+                        "QT_SCALE_FACTOR", "NELOX_SCALE=" + std::to_string(scale)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(ReadDump(dump)["selectedDigit"].Int(), 7);
-        shots[scale - 1] = ReadText(shot);
+        shots[scale - 1] = ReadFile(shot);
     }
     EXPECT_FALSE(shots[0].empty());
     EXPECT_TRUE(shots[0] == shots[1]) << "the shots differ";
@@ -455,15 +411,15 @@ TEST_F(ScaleTest, TheDesktopsXftDpiEnlargesTheWindowAndNeloxScaleOneTurnsItOff)
     EXPECT_EQ(windowW_, 2 * kClientW);
     EXPECT_EQ(windowH_, 2 * kClientH);
     EXPECT_EQ(CloseGame(), 0);
-    EXPECT_EQ(ReadText(dir_ / "game.err"), "");
+    EXPECT_EQ(ReadFile(dir_ / "game.err"), "");
 
     // A bad NELOX_SCALE is named on standard error, and the desktop's scale stands.
     ASSERT_NO_FATAL_FAILURE(StartGame({"NELOX_SCALE=zwei"}));
     EXPECT_EQ(windowW_, 2 * kClientW);
     EXPECT_EQ(CloseGame(), 0);
-    EXPECT_NE(ReadText(dir_ / "game.err").find("NELOX_SCALE=\"zwei\" is not a whole number"),
+    EXPECT_NE(ReadFile(dir_ / "game.err").find("NELOX_SCALE=\"zwei\" is not a whole number"),
               std::string::npos)
-        << ReadText(dir_ / "game.err");
+        << ReadFile(dir_ / "game.err");
 
     ASSERT_NO_FATAL_FAILURE(StartGame({"NELOX_SCALE=1"}));
     EXPECT_EQ(windowW_, kClientW);

@@ -5,145 +5,75 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "tests/smoke/x_window.h"
 #include "tests/support/game_run.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_file.h"
+#include "tests/support/test_scratch.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& argvText, const std::vector<std::string>& env, int stdoutFd = -1)
-{
-    std::vector<std::string> args = argvText;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-    envText.insert(envText.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 3);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Waits for a child; false when it is still running after the time limit.
-bool WaitExit(pid_t pid, int seconds, int* status)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// An Xvfb of our own (free display chosen by Xvfb itself) whose screen is mapped from a
-// file, so the test reads exactly what is on the screen.
+// A private X server whose screen is mapped from a file, so the test reads exactly what is
+// on the screen.
 class VirtualDisplay {
 public:
     bool Start(const std::filesystem::path& dir)
     {
-        fbDir_ = dir;
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-fbdir", dir.string(),
-                      "-nolisten", "tcp", "-noreset"},
-                     {}, fds[1]);
-        close(fds[1]);
-        if (pid_ < 0) return false;
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        name_ = ":" + number;
-        display_ = XOpenDisplay(name_.c_str());
+        XServerOptions options;
+        options.frameBufferDir = dir.string();
+        if (!server_.Start(options) || !screen_.Open(dir)) return false;
+        display_ = XOpenDisplay(server_.Name().c_str());
         return display_ != nullptr;
     }
     ~VirtualDisplay()
     {
         if (display_) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status;
-            if (!WaitExit(pid_, 5, &status)) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-        }
     }
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return server_.Name(); }
+    const std::string& Error() const { return server_.Error(); }
     Display* X() const { return display_; }
-
-    // Takes a copy of the screen from Xvfb's XWD frame buffer file; Pixel reads from it.
-    void Snapshot()
-    {
-        std::ifstream in(fbDir_ / "Xvfb_screen0", std::ios::binary);
-        data_.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    // The snapshot's pixel at (x, y) as RGB.
-    bool Pixel(int x, int y, uint8_t rgb[3]) const
-    {
-        const std::vector<char>& data = data_;
-        if (data.size() < 100) return false;
-        auto be32 = [&](size_t at) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-            return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-        };
-        const uint32_t headerSize = be32(0), bitsPerPixel = be32(44), bytesPerLine = be32(48), colours = be32(76);
-        const size_t at = headerSize + colours * 12 + size_t(y) * bytesPerLine + size_t(x) * (bitsPerPixel / 8);
-        if (bitsPerPixel != 32 || at + 4 > data.size()) return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);  // little-endian BGRX
-        rgb[0] = p[2];
-        rgb[1] = p[1];
-        rgb[2] = p[0];
-        return true;
-    }
+    // The screen's pixel at (x, y) as RGB, as it is now.
+    bool Pixel(int x, int y, uint8_t rgb[3]) const { return screen_.Pixel(x, y, rgb); }
 
 private:
-    std::filesystem::path fbDir_;
-    std::vector<char> data_;
-    pid_t pid_ = -1;
-    std::string name_;
+    PrivateXServer server_;
+    ScreenFile screen_;
     Display* display_ = nullptr;
 };
 
+// Runs a program on the display to its end; its exit status, -1 when it took too long.
 int RunToExit(const std::string& display, const std::vector<std::string>& args)
 {
-    pid_t pid = Spawn(args, {"DISPLAY=" + display});
-    int status = 0;
-    if (pid < 0 || !WaitExit(pid, 20, &status)) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    SpawnOptions options;
+    options.env = {"DISPLAY=" + display};
+    const pid_t pid = Spawn(args, options);
+    const int status = WaitExit(pid, 20000);
+    if (status < 0) Stop(pid);
+    return status;
 }
 
 class SmokeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(display_.Start(dir_)) << "Xvfb could not start";
-        game_ = Spawn({NeloxBinary()}, {"DISPLAY=" + display_.Name(), "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(display_.Start(dir_)) << display_.Error();
+        SpawnOptions options;
+        options.env = {"DISPLAY=" + display_.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+        options.endWithParent = true;
+        game_ = Spawn({NeloxBinary()}, options);
         ASSERT_GT(game_, 0);
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (!window_ && Clock::now() < deadline) {
@@ -154,7 +84,6 @@ protected:
         // The scene is up once the board and the tile column no longer look alike.
         const auto drawn = Clock::now() + std::chrono::seconds(15);
         for (;;) {
-            display_.Snapshot();
             uint8_t board[3], tile[3];
             Window child;
             XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_,
@@ -166,20 +95,11 @@ protected:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Window child;
-        XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_, &originY_,
-                              &child);
+        XTranslateCoordinates(display_.X(), window_, DefaultRootWindow(display_.X()), 0, 0, &originX_,
+                              &originY_, &child);
         windowId_ = std::to_string(window_);
     }
-    void TearDown() override
-    {
-        if (game_ > 0) {
-            int status;
-            if (waitpid(game_, &status, WNOHANG) == 0) {
-                kill(game_, SIGKILL);
-                waitpid(game_, &status, 0);
-            }
-        }
-    }
+    void TearDown() override { Stop(game_); }
     // xdotool on our display, in client coordinates of the game window.
     int Xdo(std::vector<std::string> args)
     {
@@ -188,22 +108,23 @@ protected:
     }
     void ClickAt(int x, int y, int button)
     {
-        ASSERT_EQ(Xdo({"mousemove", "--sync", std::to_string(originX_ + x), std::to_string(originY_ + y)}), 0);
+        ASSERT_EQ(Xdo({"mousemove", "--sync", std::to_string(originX_ + x), std::to_string(originY_ + y)}),
+                  0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(Xdo({"click", std::to_string(button)}), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     void Focus() { ASSERT_EQ(Xdo({"windowfocus", "--sync", windowId_}), 0); }
-    // Dark pixels in the stone area of a board cell, on a fresh snapshot of the screen: a
+    // Dark pixels in the stone area of a board cell as the screen shows them now: a
     // stone's digit is dark ink on the light playfield.
     int CellInk(int row, int col)
     {
-        display_.Snapshot();
         int dark = 0;
         for (int dy = 14; dy < 42; dy += 2)
             for (int dx = 14; dx < 42; dx += 2) {
                 uint8_t rgb[3];
-                if (!display_.Pixel(originX_ + 86 + 55 * col + dx, originY_ + 32 + 56 * row + dy, rgb)) return -1;
+                if (!display_.Pixel(originX_ + 86 + 55 * col + dx, originY_ + 32 + 56 * row + dy, rgb))
+                    return -1;
                 if (std::min({rgb[0], rgb[1], rgb[2]}) < 110) ++dark;  // black or red ink
             }
         return dark;
@@ -223,13 +144,13 @@ protected:
     }
     int WaitForExit(int seconds)
     {
-        int status = 0;
-        if (!WaitExit(game_, seconds, &status)) return -1;
-        game_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int status = WaitExit(game_, seconds * 1000);
+        if (status >= 0) game_ = -1;
+        return status;
     }
 
-    std::filesystem::path dir_;
+    const TestScratchDir scratch_;
+    const std::filesystem::path dir_ = scratch_.path();
     VirtualDisplay display_;
     pid_t game_ = -1;
     Window window_ = 0;
@@ -243,7 +164,6 @@ TEST_F(SmokeTest, StartsDrawsPlacesDigitsAndCloses)
 {
     Focus();
     // The screen shows the scene: the board area is not one flat colour.
-    display_.Snapshot();
     uint8_t a[3], b[3];
     ASSERT_TRUE(display_.Pixel(originX_ + 100, originY_ + 40, a));
     ASSERT_TRUE(display_.Pixel(originX_ + 20, originY_ + 25, b));

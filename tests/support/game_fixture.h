@@ -8,14 +8,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +22,8 @@
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/win/host.h"
 #include "platform/win/win_script.h"
+#include "tests/support/files.h"
+#include "tests/support/test_scratch.h"
 
 namespace game_fixture {
 
@@ -107,28 +106,6 @@ inline std::string StoneCell(const Class_3D_Object& stone)
     return "?";
 }
 
-inline std::filesystem::path FreshDirectory(const std::string& name)
-{
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("nelox-play-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 }  // namespace game_fixture
 
 class GameFixture : public ::testing::Test {
@@ -158,7 +135,7 @@ protected:
         UseRecordingDevice(false);
         ResetScriptSeams();
         ChooseHost(savedHost_);
-        if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_);
+        tempDir_.reset();
     }
 
     CSudokuGame& game() { return *game_; }
@@ -218,13 +195,8 @@ protected:
     // A directory of this test's own, removed after the test.
     const std::filesystem::path& TempDir()
     {
-        if (tempDir_.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-            std::replace(name.begin(), name.end(), '/', '_');
-            tempDir_ = game_fixture::FreshDirectory(name);
-        }
-        return tempDir_;
+        if (!tempDir_) tempDir_ = std::make_unique<TestScratchDir>();
+        return tempDir_->path();
     }
 
     static void AnswerFileDialog(std::optional<std::string> path) { ScriptQueueFileAnswer(std::move(path)); }
@@ -234,5 +206,5 @@ private:
     std::unique_ptr<CSudokuGame> game_;
     HostOptions savedHost_;
     int liveBefore_ = 0;
-    std::filesystem::path tempDir_;
+    std::unique_ptr<TestScratchDir> tempDir_;
 };

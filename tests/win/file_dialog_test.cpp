@@ -4,12 +4,9 @@
 // headless answers that never start a program.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +14,8 @@
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
 #include "platform/win/win_script.h"
+#include "tests/support/test_scratch.h"
+#include "tests/win/fake_program.h"
 
 namespace {
 
@@ -42,17 +41,6 @@ if [ -e "$d/status" ]; then exit "$(/bin/cat "$d/status")"; fi
 exit 0
 )SH";
 
-void WriteFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
@@ -66,9 +54,7 @@ protected:
         ChooseHost(HostOptions{});
         ResetScriptSeams();
         savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        char pattern[] = "/tmp/nelox-file-dialog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.empty()) << "no scratch directory";
         setenv("PATH", dir_.c_str(), 1);  // only the fakes: never the desktop's real dialog
     }
     void TearDown() override
@@ -76,34 +62,13 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         ChooseHost(saved_);
         ResetScriptSeams();
-        for (const char* name : {"zenity", "kdialog", "argv", "answer", "status", "wait", "handled"})
-            unlink((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
     }
 
-    std::string InstallFake(const std::string& name)
-    {
-        std::string script = kFakeProgram;
-        script.replace(script.find("@DIR@"), 5, dir_);
-        const std::string path = dir_ + "/" + name;
-        WriteFile(path, script);
-        chmod(path.c_str(), 0755);
-        return path;
-    }
+    std::string InstallFake(const std::string& name) { return InstallFakeProgram(dir_, name, kFakeProgram); }
+    std::vector<std::string> RecordedArguments() const { return ::RecordedArguments(dir_); }
 
-    std::vector<std::string> RecordedArguments() const
-    {
-        std::vector<std::string> args;
-        const std::string raw = ReadFile(dir_ + "/argv");
-        size_t start = 0;
-        for (size_t zero = raw.find('\0'); zero != std::string::npos; zero = raw.find('\0', start)) {
-            args.push_back(raw.substr(start, zero - start));
-            start = zero + 1;
-        }
-        return args;
-    }
-
-    std::string dir_;
+    const TestScratchDir scratch_;
+    const std::string dir_ = scratch_.string();
 
 private:
     HostOptions saved_;
@@ -155,7 +120,6 @@ TEST_F(FileDialogTest, ShellCharactersInPathsReachBothSidesUnchanged)
     EXPECT_EQ(path.str(), nasty);
     EXPECT_EQ(RecordedArguments().at(4), "--filename=" + nasty);
     EXPECT_FALSE(Exists(marker)) << "something ran the path through a shell";
-    unlink(marker.c_str());
 }
 
 TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionInBothModes)
@@ -192,7 +156,6 @@ TEST_F(FileDialogTest, AnExistingFileOpensUnderItsOwnName)
         EXPECT_EQ(Ask(c.open, &path), IDOK);
         EXPECT_EQ(path.str(), c.expected) << (c.open ? "open " : "save ") << c.answer;
     }
-    unlink(existing.c_str());
 }
 
 // Only a dialog that fails has its say on standard error (with what it said itself); a

@@ -20,6 +20,7 @@
 #include "platform/win/internal/child_process.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
+#include "tests/support/x_window.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ END_MESSAGE_MAP()
 // The shown top-level window with this title, or 0.
 Window WindowNamed(Display* display, const std::string& title)
 {
+    const PassGoneWindows guard(display);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -76,6 +78,7 @@ Window WindowNamed(Display* display, const std::string& title)
 // What the window says it belongs to (WM_TRANSIENT_FOR), or 0.
 Window OwnerOf(Display* display, Window window)
 {
+    const PassGoneWindows guard(display);
     Window owner = 0;
     return XGetTransientForHint(display, window, &owner) ? owner : 0;
 }
@@ -83,6 +86,7 @@ Window OwnerOf(Display* display, Window window)
 // The desktop's box (zenity) stands in where SDL's own cannot draw: no core fonts.
 bool IsZenity(Display* display, Window window)
 {
+    const PassGoneWindows guard(display);
     XClassHint hint{};
     if (!XGetClassHint(display, window, &hint)) return false;
     const bool zenity = hint.res_name && std::string(hint.res_name) == "zenity";

@@ -4,14 +4,11 @@
 // messages are dispatched until the player has answered it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +18,8 @@
 #include "platform/win/host.h"
 #include "platform/win/internal/message_box_child.h"
 #include "platform/win/win_script.h"
+#include "tests/support/test_scratch.h"
+#include "tests/win/fake_program.h"
 
 namespace {
 
@@ -66,11 +65,9 @@ TEST_F(MessageBoxTest, HeadlessRunsPrintTheTextInUtf8)
 // for an answer. The text must still reach the player's terminal.
 TEST_F(MessageBoxTest, WithoutADesktopTheTextGoesToStandardError)
 {
-    char pattern[] = "/tmp/nelox-message-box-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern, fake = dir + "/zenity";
-    std::ofstream(fake) << "#!/bin/sh\nexit 1\n";
-    chmod(fake.c_str(), 0755);
+    const ScratchDir scratch("message-box");
+    const std::string dir = scratch.string();
+    ASSERT_TRUE(WriteExecutable(dir + "/zenity", "#!/bin/sh\nexit 1\n"));
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display ? display : "";
@@ -84,8 +81,6 @@ TEST_F(MessageBoxTest, WithoutADesktopTheTextGoesToStandardError)
 
     setenv("PATH", path.c_str(), 1);
     if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
-    unlink(fake.c_str());
-    rmdir(dir.c_str());
     EXPECT_EQ(printed, "Fertig\n");
     EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{"Fertig"});
 }
@@ -135,12 +130,6 @@ if [ -e "$d/status" ]; then exit "$(/bin/cat "$d/status")"; fi
 exit 0
 )SH";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
@@ -158,7 +147,7 @@ public:
 protected:
     LRESULT OnNotify(WPARAM, LPARAM)
     {
-        std::ofstream(handledMarker) << "";
+        WriteFile(handledMarker, "");
         return 0;
     }
     void OnPaint() { ++paints; }
@@ -175,15 +164,8 @@ protected:
     void SetUp() override
     {
         MessageBoxTest::SetUp();
-        char pattern[] = "/tmp/nelox-box-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::string script = kFakeBox;
-        script.replace(script.find("@DIR@"), 5, dir_);
-        const std::string fake = dir_ + "/box";
-        std::ofstream(fake) << script;
-        chmod(fake.c_str(), 0755);
-        SetMessageBoxProgram(fake);
+        ASSERT_FALSE(dir_.empty()) << "no scratch directory";
+        SetMessageBoxProgram(InstallFakeProgram(dir_, "box", kFakeBox));
         // The box is only tried where a desktop is named; the fake needs none.
         const char* display = std::getenv("DISPLAY");
         savedDisplay_ = display ? std::optional<std::string>(display) : std::nullopt;
@@ -199,9 +181,6 @@ protected:
             setenv("DISPLAY", savedDisplay_->c_str(), 1);
         else
             unsetenv("DISPLAY");
-        for (const char* name : {"box", "argv", "open", "handled", "status"})
-            unlink((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
         MessageBoxTest::TearDown();
     }
 
@@ -220,19 +199,10 @@ protected:
         return answer;
     }
 
-    std::vector<std::string> RecordedArguments() const
-    {
-        std::vector<std::string> args;
-        const std::string raw = ReadFile(dir_ + "/argv");
-        size_t start = 0;
-        for (size_t zero = raw.find('\0'); zero != std::string::npos; zero = raw.find('\0', start)) {
-            args.push_back(raw.substr(start, zero - start));
-            start = zero + 1;
-        }
-        return args;
-    }
+    std::vector<std::string> RecordedArguments() const { return ::RecordedArguments(dir_); }
 
-    std::string dir_;
+    const TestScratchDir scratch_;
+    const std::string dir_ = scratch_.string();
     CBoxOwner owner_;
 
 private:
@@ -258,7 +228,7 @@ TEST_F(DesktopBoxTest, MessagesAreDispatchedWhileTheBoxIsOpen)
 
 TEST_F(DesktopBoxTest, ABoxThatCannotBeShownLeavesTheTextOnStandardError)
 {
-    std::ofstream(dir_ + "/status") << "2\n";  // as the box program ends without a display
+    WriteFile(dir_ + "/status", "2\n");  // as the box program ends without a display
     testing::internal::CaptureStderr();
     EXPECT_EQ(ShowWhilePosting("DirectInput nicht verf\xfcgbar", MB_ICONEXCLAMATION), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "DirectInput nicht verf\xc3\xbcgbar\n");

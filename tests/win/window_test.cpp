@@ -18,6 +18,8 @@
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
 #include "platform/win/window.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -27,19 +29,13 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = ChosenHost();
-        ChooseHost({.headless = true, .paced = false});
         ResetScriptSeams();
         CDialog::SetTemplateCaption(kTemplate, "R\xe4tsel");
     }
-    void TearDown() override
-    {
-        ChooseHost(saved_);
-        ResetScriptSeams();
-    }
+    void TearDown() override { ResetScriptSeams(); }
 
 private:
-    HostOptions saved_;
+    const HeadlessHost host_;
 };
 
 void PushWindowEvent(HWND window, Uint8 which)
@@ -272,7 +268,8 @@ TEST_F(WindowTest, AHandleThatIsNotTheLiveWindowIsNeverLookedInto)
 
 TEST_F(WindowTest, IconsComeFromBitmapsAndReplaceEachOther)
 {
-    const std::string path = testing::TempDir() + "nelox_icon16.bmp";
+    const ScratchDir scratch("icon");
+    const std::string path = (scratch / "icon16.bmp").string();
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 24, SDL_PIXELFORMAT_RGB24);
     ASSERT_NE(image, nullptr);
     SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 255));
@@ -301,7 +298,6 @@ TEST_F(WindowTest, IconsComeFromBitmapsAndReplaceEachOther)
     EXPECT_TRUE(DestroyIcon(big));
     EXPECT_FALSE(DestroyIcon(big)) << "destroyed twice";
     // small is left to the layer, as the game leaves its icon.
-    std::remove(path.c_str());
 }
 
 }  // namespace

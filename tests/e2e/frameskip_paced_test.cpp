@@ -4,11 +4,6 @@
 // frames that show the rate keeps it at 60.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,51 +11,12 @@
 #include <vector>
 
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An Xvfb of our own on a display it picks itself, ended by its process id.
-class OwnXServer {
-public:
-    bool Start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{"Xvfb", "-displayfd",  "3",         "-screen",
-                                      "0",    "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        name_ = ":" + number;
-        return true;
-    }
-    ~OwnXServer()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // The rate in "aktuelle Framerate: 59.98 fps ", or -1.
 double ShownRate(const std::string& caption)
@@ -72,9 +28,10 @@ double ShownRate(const std::string& caption)
 
 TEST(FrameSkipPaced, FrameCountAndShownRateAreTheSameWithSkippingOnAndOff)
 {
-    OwnXServer x;
-    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
-    const fs::path dir = MakeTestDir("frameskip-paced");
+    PrivateXServer x;
+    ASSERT_TRUE(x.Start()) << x.Error();
+    const TestScratchDir scratch;
+    const fs::path& dir = scratch.path();
     // F shows the rate; it is sampled every 100 frames, so frame 230 shows the second sample.
     struct Run {
         bool skip;
@@ -85,7 +42,7 @@ TEST(FrameSkipPaced, FrameCountAndShownRateAreTheSameWithSkippingOnAndOff)
     for (Run& r : runs) {
         threads.emplace_back([&r, &dir, &x] {
             const fs::path script = dir / (r.skip ? "on.txt" : "off.txt");
-            WriteText(script, "1 key F down\n2 key F up\n230 dump " + r.dump.string() + "\n230 close\n");
+            WriteFile(script, "1 key F down\n2 key F up\n230 dump " + r.dump.string() + "\n230 close\n");
             std::vector<std::string> args{"--script", script.string()};
             if (!r.skip) args.push_back("--no-frame-skip");
             r.result = RunProgram(NeloxBinary(), args, {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"});
@@ -109,18 +66,18 @@ TEST(FrameSkipPaced, FrameCountAndShownRateAreTheSameWithSkippingOnAndOff)
         EXPECT_GT(rate, 30.0) << d["caption"].text;
         EXPECT_LT(rate, 62.0) << d["caption"].text;
     }
-    fs::remove_all(dir);
 }
 
 TEST(FrameSkipPaced, AtRestTheShownRateStaysWithinOnePercentOfSixty)
 {
-    OwnXServer x;
-    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
-    const fs::path dir = MakeTestDir("tickless-paced");
+    PrivateXServer x;
+    ASSERT_TRUE(x.Start()) << x.Error();
+    const TestScratchDir scratch;
+    const fs::path& dir = scratch.path();
     // Samples end at about frames 100, 200 and 300; the first spans one frame less than
     // 100 intervals, so the second and third are the ones to read.
     const fs::path script = dir / "rate.txt";
-    WriteText(script, "1 key F down\n2 key F up\n230 dump " + (dir / "a.json").string() + "\n330 dump " +
+    WriteFile(script, "1 key F down\n2 key F up\n230 dump " + (dir / "a.json").string() + "\n330 dump " +
                           (dir / "b.json").string() + "\n330 close\n");
     const GameRun run = RunProgram(NeloxBinary(), {"--script", script.string()},
                                    {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"});
@@ -133,7 +90,6 @@ TEST(FrameSkipPaced, AtRestTheShownRateStaysWithinOnePercentOfSixty)
         EXPECT_GT(rate, 59.4) << d["caption"].text;
         EXPECT_LT(rate, 60.6) << d["caption"].text;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/win/afx.h"
-#include "tests/commands/commands_fixture.h"
+#include "tests/input/commands_fixture.h"
 
 namespace {
 
@@ -148,10 +148,10 @@ TEST_F(CommandsTest, EachCommandButtonRunsItsCommand)
     };
     const std::filesystem::path puzzle = TempDir() / "puzzle.txt";
     const std::filesystem::path saved = TempDir() / "saved.txt";
-    game_fixture::WriteFile(puzzle,
-                            "|*6|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
-                            "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
-                            "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|3\n");
+    WriteFile(puzzle,
+              "|*6|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
+              "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n"
+              "|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|0\n|0|0|0|0|0|0|0|0|3\n");
     const Case cases[] = {
         {"sound", 30, [this] { UseFakeMusic(); },
          [this] { return game().musicMuted && Music().volume == -10000; }},
@@ -162,7 +162,7 @@ TEST_F(CommandsTest, EachCommandButtonRunsItsCommand)
              game().PlaceDigit(0, 0, 8);
              AnswerFileDialog(saved.string());
          },
-         [&] { return game_fixture::ReadFile(saved).starts_with("|8|0|"); }},
+         [&] { return ReadFile(saved).starts_with("|8|0|"); }},
         {"undo", 370, [this] { game().PlaceDigit(4, 4, 2); }, [this] { return game().grid[40] == 0; }},
         {"solve", 430, [] {}, [this] { return game().flipActive; }},
         {"help", 480, [] {}, [this] { return game().infoShown; }},

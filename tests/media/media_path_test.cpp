@@ -1,19 +1,14 @@
 // Media paths: the executable's directory as the game derives it, and the full, native path
 // of a media file below it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "game/sudoku_game.h"
 #include "media/media_path.h"
-#include "tests/support/game_fixture.h"
-
-extern char** environ;
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -65,39 +60,21 @@ TEST(ExecutableDirectory, IsTheDirectoryOfTheRunningProgram)
     EXPECT_EQ(ExecutableDirectory().str(), DirectoryOf(std::filesystem::canonical("/proc/self/exe")));
 }
 
-// Runs program and returns what it printed; empty on any failure.
-std::string OutputOf(const std::filesystem::path& program, const std::filesystem::path& outFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return "";
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    return game_fixture::ReadFile(outFile);
-}
-
 TEST(ExecutableDirectory, HasNoLengthLimit)
 {
     // Well beyond the 260 characters a fixed module-path buffer would hold.
-    const auto root = game_fixture::FreshDirectory("deep");
-    auto deep = root;
+    const ScratchDir root("deep");
+    auto deep = root.path();
     for (int i = 0; i < 12; ++i) deep /= std::string(40, static_cast<char>('a' + i));
     std::filesystem::create_directories(deep);
     const auto probe = deep / "probe";
-    std::filesystem::copy_file(NELOX_BINARY_DIR "/play_exe_dir_probe", probe);
+    std::filesystem::copy_file(NELOX_EXE_DIR_PROBE, probe);
 
     const std::string expected = DirectoryOf(std::filesystem::canonical(probe));
-    const std::string printed = OutputOf(probe, root / "out.txt");
-    std::filesystem::remove_all(root);
+    const ProgramRun probed = RunProgram(probe.string(), {});
     ASSERT_GT(expected.size(), 400u);
-    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(probed.status, 0) << probed.err;
+    EXPECT_EQ(probed.out, expected);
 }
 
 }  // namespace

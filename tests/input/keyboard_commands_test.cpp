@@ -2,7 +2,7 @@
 // held while the window loses the focus counts as released.
 #include <functional>
 
-#include "tests/commands/commands_fixture.h"
+#include "tests/input/commands_fixture.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(CommandsTest, EachCommandKeyRunsItsOwnCommand)
     const auto none = [] {};
     const std::filesystem::path puzzle = TempDir() / "puzzle.txt";
     const std::filesystem::path saved = TempDir() / "saved.txt";
-    game_fixture::WriteFile(puzzle, kSmallPuzzle);
+    WriteFile(puzzle, kSmallPuzzle);
 
     const Case cases[] = {
         {"F", DIK_F, none, [this] { return game().showFrameRate; }},
@@ -76,7 +76,7 @@ TEST_F(CommandsTest, EachCommandKeyRunsItsOwnCommand)
              SetBoard(kBoardWithEntries);
              AnswerFileDialog(saved.string());
          },
-         [&] { return game_fixture::ReadFile(saved).starts_with("|4|0|0|0|0|0|0|0|*9"); }},
+         [&] { return ReadFile(saved).starts_with("|4|0|0|0|0|0|0|0|*9"); }},
         {"I", DIK_I, none, [this] { return game().infoShown; }},
         {"C", DIK_C, [this] { SetBoard(kBoardWithEntries); },
          [this] { return game().grid[0] == 0 && game().grid[80] == 0; }},

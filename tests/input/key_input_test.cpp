@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dinput/dinput_frame.h"
-#include "scripted_input_fixture.h"
+#include "tests/dinput/scripted_input_fixture.h"
 
 namespace {
 

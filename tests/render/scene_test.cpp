@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/scene_layout.h"
-#include "tests/play/world_area.h"
+#include "tests/render/world_area.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -81,7 +81,7 @@ protected:
     {
         const auto spiele = TempDir() / "medien" / "spiele";
         std::filesystem::create_directories(spiele);
-        if (puzzleText) game_fixture::WriteFile(spiele / "spiel1.txt", puzzleText);
+        if (puzzleText) WriteFile(spiele / "spiel1.txt", puzzleText);
         started_ = std::make_unique<CSudokuGame>();
         ASSERT_TRUE(started_->renderDevice.InitDevice(nullptr));
         started_->SetDefaults();

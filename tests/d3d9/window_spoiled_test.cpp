@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
@@ -14,6 +12,7 @@
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 #include "platform/win/windows_api.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -21,26 +20,10 @@ class SpoiledWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = ChosenHost();
-        ChooseHost({.headless = true, .paced = false});
-        window_ = CreateMainWindow("spoiled window test", 64, 48);
-        ASSERT_NE(window_, nullptr) << "no headless window";
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, 0, &p, &device_), S_OK);
+        ASSERT_TRUE(test_.CreateInWindow("spoiled window test", 64, 48)) << "no headless window and device";
+        window_ = test_.window;
+        device_ = test_.device;
         Pump();
-    }
-    void TearDown() override
-    {
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
-        if (window_) DestroyMainWindow(window_);
-        ChooseHost(saved_);
     }
     // Every waiting message, as the frame loop's last step has them.
     static void Pump()
@@ -67,9 +50,9 @@ protected:
         return FramesDrawn() > drawn;
     }
 
-    HostOptions saved_;
     HWND window_ = nullptr;
-    IDirect3D9* d3d_ = nullptr;
+    const HeadlessHost host_;
+    TestDevice test_;
     IDirect3DDevice9* device_ = nullptr;
 };
 

@@ -179,7 +179,7 @@ TEST_F(PuzzleCommands, SaveThatFailsShowsItsLineInABox)
     EXPECT_EQ(Messages()[0], openText);
 
     const auto kept = TempDir() / "kept.txt";
-    game_fixture::WriteFile(kept, "the player's puzzle");
+    WriteFile(kept, "the player's puzzle");
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     struct rlimit tight = old;
@@ -236,7 +236,7 @@ TEST_F(PuzzleCommands, LoadWhileTheSolutionIsShownShowsTheNewPuzzle)
 TEST_F(PuzzleCommands, ShortFileLeavesTheCellsItDoesNotReachEmptyInBoardAndSolver)
 {
     const auto path = TempDir() / "short.txt";
-    game_fixture::WriteFile(path, "|*1|2|0|0|0|0|0|0|0\n");
+    WriteFile(path, "|*1|2|0|0|0|0|0|0|0\n");
     SetBoard(kBoard);
     game().ShowSolution(-1.0f);  // fills the solver's cells with the old solution
     Load(path);

@@ -14,6 +14,7 @@
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_image.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,6 @@ namespace {
 
 class FrameSkipGame : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     JsonValue Dump(const std::string& name) const { return ReadDump(dir_ / name); }
     void Play(const std::string& script, const std::vector<std::string>& args = {},
@@ -38,14 +37,16 @@ protected:
         return image;
     }
 
-    fs::path dir_;
+    const TestScratchDir scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FrameSkipGame, AtRestWithThePanelsHiddenItDrawsOnceThenSkipsShowingWhatDrawingWould)
 {
     // The hidden panels scroll all the while, across both of their jumps (frames 580, 1160).
-    const std::string script = "2 shot " + Path("drawn.png") + "\n3 dump " + Path("early.json") + "\n1300 dump " +
-                               Path("late.json") + "\n1300 shot " + Path("skipped.png") + "\n";
+    const std::string script = "2 shot " + Path("drawn.png") + "\n3 dump " + Path("early.json") +
+                               "\n1300 dump " + Path("late.json") + "\n1300 shot " + Path("skipped.png") +
+                               "\n";
     Play(script);
     const JsonValue early = Dump("early.json"), late = Dump("late.json");
     ASSERT_EQ(late["frame"].Int(), 1300);
@@ -75,8 +76,8 @@ struct Action {
 std::string Click(ClientPoint p, int at)
 {
     const std::string mouse = "mouse " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-    return std::to_string(at - 1) + " " + mouse + std::to_string(at - 1) + " button 0 down\n" + std::to_string(at) +
-           " button 0 up\n";
+    return std::to_string(at - 1) + " " + mouse + std::to_string(at - 1) + " button 0 down\n" +
+           std::to_string(at) + " button 0 up\n";
 }
 
 std::string Tap(const char* key, int at)
@@ -90,7 +91,8 @@ std::string InFrameOrder(const std::string& script)
     std::vector<std::pair<int, std::string>> lines;
     std::istringstream in(script);
     for (std::string line; std::getline(in, line);) lines.emplace_back(std::atoi(line.c_str()), line);
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string out;
     for (const auto& [frame, line] : lines) out += line + "\n";
     return out;
@@ -108,9 +110,9 @@ TEST_F(FrameSkipGame, WhatThePlayerChangesIsDrawnInTheVeryFrame)
     constexpr int kAt = 40;
     for (const Action& a : kActions) {
         SCOPED_TRACE(a.what);
-        const std::string script = std::to_string(kAt - 2) + " dump " + Path("rest.json") + "\n" + a.script(kAt) +
-                                   std::to_string(kAt - 1) + " dump " + Path("pressed.json") + "\n" +
-                                   std::to_string(kAt) + " dump " + Path("done.json") + "\n" +
+        const std::string script = std::to_string(kAt - 2) + " dump " + Path("rest.json") + "\n" +
+                                   a.script(kAt) + std::to_string(kAt - 1) + " dump " + Path("pressed.json") +
+                                   "\n" + std::to_string(kAt) + " dump " + Path("done.json") + "\n" +
                                    std::to_string(kAt + 10) + " dump " + Path("after.json") + "\n";
         Play(InFrameOrder(script));
         if (HasFatalFailure()) return;
@@ -126,12 +128,14 @@ TEST_F(FrameSkipGame, WhatThePlayerChangesIsDrawnInTheVeryFrame)
 TEST_F(FrameSkipGame, FramesDrawnInPartShowWhatFramesDrawnInFullShow)
 {
     const int shots[] = {10, 30, 200, 305, 315, 325, 334, 420, 451};
-    std::string script = "9 mouse 35 190\n9 button 0 down\n10 button 0 up\n"  // tile 4
-                         "20 key I down\n21 key I up\n"                           // panels in, scrolling
-                         "299 mouse 655 428\n299 button 0 down\n300 button 0 up\n"  // the flip
-                         "400 key RIGHT down\n420 key RIGHT up\n"                  // the cursor moves
-                         "450 key 5 down\n451 key 5 up\n";
-    for (int frame : shots) script += std::to_string(frame) + " shot " + Path("%s" + std::to_string(frame)) + "\n";
+    std::string script =
+        "9 mouse 35 190\n9 button 0 down\n10 button 0 up\n"        // tile 4
+        "20 key I down\n21 key I up\n"                             // panels in, scrolling
+        "299 mouse 655 428\n299 button 0 down\n300 button 0 up\n"  // the flip
+        "400 key RIGHT down\n420 key RIGHT up\n"                   // the cursor moves
+        "450 key 5 down\n451 key 5 up\n";
+    for (int frame : shots)
+        script += std::to_string(frame) + " shot " + Path("%s" + std::to_string(frame)) + "\n";
     const auto shotsAs = [&script](const std::string& prefix) {
         std::string s = script;
         for (std::size_t at; (at = s.find("%s")) != std::string::npos;) s.replace(at, 2, prefix);
@@ -141,7 +145,8 @@ TEST_F(FrameSkipGame, FramesDrawnInPartShowWhatFramesDrawnInFullShow)
     Play(shotsAs("full"), {"--no-frame-skip"});
     for (int frame : shots) {
         SCOPED_TRACE("frame " + std::to_string(frame));
-        const PngImage part = Shot("part" + std::to_string(frame)), full = Shot("full" + std::to_string(frame));
+        const PngImage part = Shot("part" + std::to_string(frame)),
+                       full = Shot("full" + std::to_string(frame));
         ASSERT_EQ(part.rgba.size(), full.rgba.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < part.rgba.size(); i += 4)

@@ -11,6 +11,7 @@
 #include "platform/win/win_script.h"
 #include "tests/dshow/disk_audio.h"
 #include "tests/dshow/test_tune.h"
+#include "tests/support/test_scratch.h"
 
 using namespace dshow_test;
 
@@ -23,9 +24,8 @@ protected:
         savedHost_ = ChosenHost();
         ChooseHost({.scripted = true});  // message boxes answer at once and are logged
         ResetScriptSeams();
-        dir_ =
-            FreshDir(std::string("game-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        audio_ = std::make_unique<DiskAudio>(dir_);
+        audio_ = std::make_unique<DiskAudio>("game-" + CurrentTestName());
+        dir_ = audio_->dir();
         // The thread holds COM already, as another user of it would: the game's own
         // initialisation must come and go without disturbing that.
         ASSERT_EQ(CoInitialize(nullptr), S_OK);

@@ -11,7 +11,8 @@
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -33,16 +34,9 @@ class FrameSkipping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
         ChooseHost({.frameSkip = true});
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device_), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device_ = recording_.device;
         // The game's camera: the z = 0 plane shows x, y in [-1.4497, 1.4497].
         D3DXMATRIX view, projection;
         const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
@@ -53,8 +47,8 @@ protected:
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &buffer_,
-                                              nullptr),
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
+                                              &buffer_, nullptr),
                   S_OK);
         WriteBuffer();
         for (int i = 0; i < 2; ++i) {
@@ -71,10 +65,7 @@ protected:
         for (IDirect3DTexture9* t : textures_)
             if (t) t->Release();
         if (buffer_) buffer_->Release();
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
         ChooseHost(HostOptions{});
-        UseRecordingDevice(false);
     }
 
     void WriteBuffer()
@@ -111,9 +102,9 @@ protected:
     }
 
     // The unit square, top-left corner at the origin: two triangles of (x, y, z, u, v).
-    static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 1,
+    static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0,  0, 1, 0, 0, -1, 0, 0, 1,
                                           1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0, -1, 0, 0, 1};
-    IDirect3D9* d3d_ = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DVertexBuffer9* buffer_ = nullptr;
     IDirect3DTexture9* textures_[2] = {};
@@ -131,26 +122,40 @@ const Change kChanges[] = {
     {"nothing", {0xff000000, FALSE, {kBoard}}, {0xff000000, FALSE, {kBoard}}, false},
     {"the clear colour", {0xff000000, FALSE, {kBoard}}, {0xff000001, FALSE, {kBoard}}, true},
     {"a render state", {0xff000000, FALSE, {kBoard}}, {0xff000000, TRUE, {kBoard}}, true},
-    {"a transform by its last bit", {0, FALSE, {kBoard}}, {0, FALSE, {{std::nextafter(-0.5f, 0.0f), 0.5f}}}, true},
+    {"a transform by its last bit",
+     {0, FALSE, {kBoard}},
+     {0, FALSE, {{std::nextafter(-0.5f, 0.0f), 0.5f}}},
+     true},
     {"the texture", {0, FALSE, {kBoard}}, {0, FALSE, {{-0.5f, 0.5f, 0, 0.2f, 1}}}, true},
     {"the buffer rewritten with the same vertices", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard}, true}, true},
     {"one draw more", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard, kBoard}}, true},
-    {"the draw order", {0, FALSE, {kBoard, {0, 0, 0, 0.2f, 1}}}, {0, FALSE, {{0, 0, 0, 0.2f, 1}, kBoard}}, true},
+    {"the draw order",
+     {0, FALSE, {kBoard, {0, 0, 0, 0.2f, 1}}},
+     {0, FALSE, {{0, 0, 0, 0.2f, 1}, kBoard}},
+     true},
     // Off screen: the hidden help panels sit at x = 2.83 and scroll up and down.
     {"a quad added right of the view", {0, FALSE, {kBoard}}, {0, FALSE, {kBoard, {2.83f, 0.0f}}}, false},
-    {"a quad moving right of the view", {0, FALSE, {kBoard, {2.83f, 1.4f}}}, {0, FALSE, {kBoard, {2.83f, 1.405f}}},
+    {"a quad moving right of the view",
+     {0, FALSE, {kBoard, {2.83f, 1.4f}}},
+     {0, FALSE, {kBoard, {2.83f, 1.405f}}},
      false},
     {"a quad moving left of the view", {0, FALSE, {{-1.8f, 0.0f}}}, {0, FALSE, {{-1.8f, 0.1f}}}, false},
     {"a quad moving above the view", {0, FALSE, {{0.0f, 1.8f}}}, {0, FALSE, {{0.1f, 1.8f}}}, false},
     {"a quad moving below the view", {0, FALSE, {{0.0f, -1.5f}}}, {0, FALSE, {{0.1f, -1.5f}}}, false},
-    {"a quad moving before the near plane", {0, FALSE, {{0.0f, 0.0f, -3.0f}}}, {0, FALSE, {{0.1f, 0.0f, -3.0f}}},
+    {"a quad moving before the near plane",
+     {0, FALSE, {{0.0f, 0.0f, -3.0f}}},
+     {0, FALSE, {{0.1f, 0.0f, -3.0f}}},
      false},
-    {"a quad moving behind the far plane", {0, FALSE, {{0.0f, 0.0f, 200.0f}}}, {0, FALSE, {{0.1f, 0.0f, 200.0f}}},
+    {"a quad moving behind the far plane",
+     {0, FALSE, {{0.0f, 0.0f, 200.0f}}},
+     {0, FALSE, {{0.1f, 0.0f, 200.0f}}},
      false},
     {"a quad across the right edge", {0, FALSE, {{1.4f, 0.0f}}}, {0, FALSE, {{1.4f, 0.1f}}}, true},
     {"a quad with its corner just inside", {0, FALSE, {{1.449f, 0.1f}}}, {0, FALSE, {{1.449f, 0.2f}}}, true},
     // Every corner lies outside the view, each beyond another plane, yet the quad covers it.
-    {"a quad larger than the view", {0, FALSE, {{-5.0f, 5.0f, 0, 10.0f}}}, {0, FALSE, {{-5.0f, 4.9f, 0, 10.0f}}},
+    {"a quad larger than the view",
+     {0, FALSE, {{-5.0f, 5.0f, 0, 10.0f}}},
+     {0, FALSE, {{-5.0f, 4.9f, 0, 10.0f}}},
      true},
 };
 

@@ -10,12 +10,14 @@
 
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 TEST(FramesInFlight, AHeadlessRunOfFlipsAfterFlipsKeepsItsResidentMemoryBounded)
 {
-    const fs::path dir = MakeTestDir("frames-in-flight");
+    const ScratchDir scratch("frames-in-flight");
+    const fs::path& dir = scratch.path();
     // A flip every 40 frames (each lasts 35), so nearly every frame is drawn anew and the
     // stones' textures are rebuilt at every switch.
     Script script;
@@ -30,5 +32,4 @@ TEST(FramesInFlight, AHeadlessRunOfFlipsAfterFlipsKeepsItsResidentMemoryBounded)
     const long peakMb = usage.ru_maxrss / 1024;
     // About 115 MB here with the frames limited, 600 MB and growing without.
     EXPECT_LT(peakMb, 400) << "peak resident memory " << peakMb << " MB";
-    fs::remove_all(dir);
 }

@@ -1,6 +1,6 @@
 // Client pixels to board cells, the marker placed exactly on its cell, and the right click
 // that moves the cursor and places only a chosen digit.
-#include "tests/commands/commands_fixture.h"
+#include "tests/input/commands_fixture.h"
 
 TEST_F(CommandsTest, PixelsMapToColumnsAndRows)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/game_run.h"
+#include "tests/support/test_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,8 @@ class RestOnAndOff : public testing::TestWithParam<RestCase> {};
 TEST_P(RestOnAndOff, GiveTheSameDumpsAndFrames)
 {
     const RestCase& c = GetParam();
-    const fs::path dir = MakeTestDir("tickless");
+    const TestScratchDir scratch;
+    const fs::path& dir = scratch.path();
     const fs::path on = dir / "on", off = dir / "off";
     fs::create_directories(on);
     fs::create_directories(off);
@@ -89,17 +91,16 @@ TEST_P(RestOnAndOff, GiveTheSameDumpsAndFrames)
 
     for (const char* name : c.dumps) {
         SCOPED_TRACE(name);
-        const std::string a = ReadText(on / name), b = ReadText(off / name);
+        const std::string a = ReadFile(on / name), b = ReadFile(off / name);
         ASSERT_FALSE(a.empty());
         EXPECT_EQ(Comparable(a, c.frameRateShown), Comparable(b, c.frameRateShown));
         EXPECT_EQ(ReadDump(off / name)["framesRested"].Int(), 0);
     }
-    EXPECT_EQ(ReadText(on / c.shot), ReadText(off / c.shot)) << "the last frame differs";
+    EXPECT_EQ(ReadFile(on / c.shot), ReadFile(off / c.shot)) << "the last frame differs";
     // The rest took most of the frames in the run with it on; a run that never rests would
     // pass the comparison above without showing anything.
     const JsonValue last = ReadDump(on / c.dumps.back());
     EXPECT_GT(last["framesRested"].Int(), last["frame"].Int() / 2) << c.name;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RestOnAndOff, testing::ValuesIn(kCases),
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, RestOnAndOff, testing::ValuesIn(kCases),
 // the dump just before shows nothing yet, the frame of the release shows the digit.
 TEST(TicklessRest, KeyDuringALongRestActsInTheFrameItIsSeen)
 {
-    const fs::path dir = MakeTestDir("tickless-key");
+    const TestScratchDir scratch;
+    const fs::path& dir = scratch.path();
     // The cursor first goes to the empty cell right of the given 3 (the poll at frame 9).
     const std::string script =
         "2 key RIGHT down\n10 key RIGHT up\n3000 dump a\n3000 key 5 down\n3001 key 5 up\n"
@@ -126,7 +128,6 @@ TEST(TicklessRest, KeyDuringALongRestActsInTheFrameItIsSeen)
     EXPECT_EQ(after["frame"].Int(), 3001);
     EXPECT_EQ(after["selectedDigit"].Int(), 5);
     EXPECT_EQ(after["grid"][1].Int(), 5);
-    fs::remove_all(dir);
 }
 
 // An arrow key tapped for one frame between two polls of the arrow keys (every ninth
@@ -134,7 +135,8 @@ TEST(TicklessRest, KeyDuringALongRestActsInTheFrameItIsSeen)
 // agree on when that is.
 TEST(TicklessRest, ArrowTapOfOneFrameBetweenPollsMovesOnceAtTheNextPoll)
 {
-    const fs::path dir = MakeTestDir("tickless-arrow");
+    const TestScratchDir scratch;
+    const fs::path& dir = scratch.path();
     const std::string script =
         "2000 key RIGHT down\n2001 key RIGHT up\n2001 dump a\n2006 dump b\n2007 dump c\n2050 dump d\n";
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--no-tickless"}}) {
@@ -148,7 +150,6 @@ TEST(TicklessRest, ArrowTapOfOneFrameBetweenPollsMovesOnceAtTheNextPoll)
         EXPECT_EQ(ReadDump(dir / "c")["arrowKeyFrame"].Int(), 0);
         EXPECT_EQ(ReadDump(dir / "d")["cursorCol"].Int(), 1) << "one move for one tap";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The Direct3D set-up of the drawing tests and benchmarks: the host options of a headless,
+// unpaced run, and Direct3D with one device, either on the recording backend (no window,
+// no display) or on OpenGL in a main window of its own.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/win/host.h"
+
+// The host options of a headless, unpaced run for as long as the object lives; the ones
+// before come back afterwards.
+class HeadlessHost {
+public:
+    HeadlessHost();
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+private:
+    HostOptions saved_;
+};
+
+// What every test device is made with: windowed, flipped, a 16-bit depth buffer, and the
+// back buffer of the window's client size (width and height 0).
+D3DPRESENT_PARAMETERS WindowedPresentParameters();
+
+class TestDevice {
+public:
+    TestDevice() = default;
+    // Releases the device, Direct3D and the window, in that order; a recording device also
+    // hands Direct3DCreate9 back to OpenGL.
+    ~TestDevice();
+    TestDevice(const TestDevice&) = delete;
+    TestDevice& operator=(const TestDevice&) = delete;
+
+    // The recording backend from now on, and a device on it without a window.
+    bool CreateRecording(DWORD behaviour = 0);
+    // A main window of width x height (headless as the host options say) and an OpenGL
+    // device on it.
+    bool CreateInWindow(const char* title, int width, int height, DWORD behaviour = 0);
+
+    HWND window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS parameters{};  // as CreateDevice filled them in
+
+private:
+    bool Create(DWORD behaviour);
+    bool recording_ = false;
+};
