@@ -1,13 +1,11 @@
 // The running game in one process on the real OpenGL path. Headless and unpaced: resident
 // and private memory after start-up, the cost of an idle frame, the longest frame of a
 // solution flip (its switch frame solves and rebuilds all 81 stones), and the peak resident
-// memory over a long run of flips. Then in a paced window on an X server of its own (the
-// program runs itself again under xvfb-run): CPU per wall second with the help panels
+// memory over a long run of flips. Then in a paced window on a private X server (the
+// program runs itself again there): CPU per wall second with the help panels
 // scrolling in view and with the board flipping again and again, with the allocations the
 // frames made. Prints a table.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +24,8 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/win/host.h"
 #include "platform/win/window.h"
-
-extern char** environ;
+#include "tests/support/process.h"
+#include "tests/support/x_server.h"
 
 // --- every allocation of the program is counted
 namespace {
@@ -244,20 +242,22 @@ int InWindow(const char* what)
     return 0;
 }
 
-// This program again, in a window on a fresh X server.
+// This program again, in a window on a private X server of its own.
 void RunInWindow(const char* self, const char* what)
 {
-    std::vector<std::string> args{"xvfb-run", "-a",       "-s", "-screen 0 1024x768x24 -nolisten tcp",
-                                  self,       "--window", what};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::printf("%-36s (no xvfb-run)\n", what);
+    PrivateXServer x;
+    if (!x.Start()) {
+        std::printf("%-36s (no X server: %s)\n", what, x.Error().c_str());
         return;
     }
-    waitpid(pid, nullptr, 0);
+    SpawnOptions options;
+    options.env = {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY"};
+    options.endWithParent = true;
+    const pid_t pid = Spawn({self, "--window", what}, options);
+    if (pid < 0 || WaitExit(pid, 120000) < 0) {
+        std::printf("%-36s (the run in a window did not end)\n", what);
+        Stop(pid);
+    }
 }
 
 }  // namespace

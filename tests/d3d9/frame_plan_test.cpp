@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
-#include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/win/host.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/test_device.h"
 
 namespace {
 
@@ -214,15 +214,8 @@ class RecordedAreas : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p;
-        std::memset(&p, 0, sizeof p);
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device_), S_OK);
+        ASSERT_TRUE(recording_.CreateRecording());
+        device_ = recording_.device;
         // No view and no projection: world units are device coordinates.
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -248,9 +241,6 @@ protected:
     {
         if (texture_) texture_->Release();
         if (buffer_) buffer_->Release();
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
-        UseRecordingDevice(false);
     }
 
     // The area of one quad spanning x, y in -0.5..0.5 (pixels 25..75 of 100), drawn as set.
@@ -278,7 +268,7 @@ protected:
     // The square -0.5..0.5 as two triangles of (x, y, z, u, v), v down from the top.
     static constexpr float kSquare[30] = {-0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f,  0, 1, 0, 0.5f,  -0.5f, 0, 1, 1,
                                           -0.5f, 0.5f, 0, 0, 0, 0.5f, -0.5f, 0, 1, 1, -0.5f, -0.5f, 0, 0, 1};
-    IDirect3D9* d3d_ = nullptr;
+    TestDevice recording_;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DVertexBuffer9* buffer_ = nullptr;
     IDirect3DTexture9* texture_ = nullptr;
