@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/win/host.h"
-#include "tests/d3d9/bmp_writer.h"
+#include "tests/support/bitmap_file.h"
 
 namespace {
 
