@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through CTest. With CI set, also builds and runs the
-# unit tests with AddressSanitizer and UndefinedBehaviorSanitizer, and the puzzle-reader fuzzer.
+# Sets up, checks the sources' format, builds and runs every test through CTest. With CI set,
+# also builds and runs the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the puzzle-reader fuzzer.
 # Every stage counts: a failed build, a test run that stops before its count or runs no test,
 # and a failed fuzzer are failures in the closing line, and the exit status is then 1.
 set -uo pipefail
@@ -53,6 +54,12 @@ build_and_test() {
 }
 
 if "$root/scripts/setup.sh"; then
+  # The format check reads the sources only, so it goes first and takes a second.
+  if "$root/scripts/format_check.sh"; then
+    passed=$((passed + 1))
+  else
+    stage_failed "format check"
+  fi
   counted "build and tests" build_and_test
   if [ -n "${CI:-}" ] || [ -n "${NELOX_SANITIZE:-}" ]; then
     counted "sanitizer build and unit tests" "$root/scripts/sanitize.sh"

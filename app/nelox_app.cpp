@@ -17,7 +17,10 @@ BOOL CNeloxApp::InitInstance()
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // Without a window (no display) there is no device either; say so as start-up would.
-    if (!dlg.Initialized()) AfxMessageBox("Direct3D nicht verf\xfc" "gbar");
+    if (!dlg.Initialized())
+        AfxMessageBox(
+            "Direct3D nicht verf\xfc"
+            "gbar");
     exitStatus = dlg.Started() ? 0 : 1;
     m_pMainWnd = nullptr;
     return FALSE;

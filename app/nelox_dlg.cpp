@@ -56,7 +56,10 @@ void CNeloxDlg::OnPaint()
     Default();
 }
 
-HCURSOR CNeloxDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CNeloxDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 void CNeloxDlg::OnClose()
 {

@@ -14,4 +14,7 @@ const bool kTemplatesRegistered = [] {
 
 }  // namespace
 
-CString MainframeIconPath() { return ExecutableDirectory() + "medien/icon48.bmp"; }
+CString MainframeIconPath()
+{
+    return ExecutableDirectory() + "medien/icon48.bmp";
+}

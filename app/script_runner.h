@@ -13,8 +13,8 @@ struct ScriptCommand {
     int frame = 0;
     int line = 0;
     Kind kind = kKey;
-    int code = 0;     // key code, button number
-    int x = 0, y = 0; // mouse position
+    int code = 0;       // key code, button number
+    int x = 0, y = 0;   // mouse position
     bool down = false;  // key/button down, focus on, file answered (false: cancel)
     std::string text;   // path
 };
@@ -37,8 +37,8 @@ public:
 
 private:
     std::vector<ScriptCommand> commands_;
-    size_t next_ = 0;      // first command not yet started
-    size_t nextEnd_ = 0;   // first dump/shot not yet done
+    size_t next_ = 0;     // first command not yet started
+    size_t nextEnd_ = 0;  // first dump/shot not yet done
     bool endAfterLast_;
     bool musicSeen_ = false;
     bool ok_ = true;

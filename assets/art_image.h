@@ -11,7 +11,10 @@ struct Rgb {
     float r = 0, g = 0, b = 0;  // 0..1, display values (no gamma handling needed at this scale)
 };
 
-constexpr Rgb RgbBytes(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+constexpr Rgb RgbBytes(int r, int g, int b)
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
 Rgb Mix(Rgb a, Rgb b, float t);  // a at t = 0, b at t = 1
 Rgb Scale(Rgb c, float f);
 
@@ -24,8 +27,14 @@ public:
     int Height() const { return height_; }
     Rgb& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     Rgb At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-    bool IsTransparent(int x, int y) const { return transparent_[static_cast<std::size_t>(y) * width_ + x] != 0; }
-    void SetTransparent(int x, int y, bool on) { transparent_[static_cast<std::size_t>(y) * width_ + x] = on; }
+    bool IsTransparent(int x, int y) const
+    {
+        return transparent_[static_cast<std::size_t>(y) * width_ + x] != 0;
+    }
+    void SetTransparent(int x, int y, bool on)
+    {
+        transparent_[static_cast<std::size_t>(y) * width_ + x] = on;
+    }
 
     // Paints colour over pixel (x, y) with the given coverage (0..1); outside pixels are ignored.
     void Blend(int x, int y, Rgb colour, float coverage);
@@ -54,7 +63,8 @@ struct PixelRect {
 void FillRoundedBox(ArtImage& image, PixelRect box, float radius, Rgb colour);
 void FillRoundedBoxGradient(ArtImage& image, PixelRect box, float radius, Rgb top, Rgb bottom);
 // Outline of a rounded box, thickness pixels wide, inside the box edge.
-void StrokeRoundedBox(ArtImage& image, PixelRect box, float radius, float thickness, Rgb colour, float opacity = 1);
+void StrokeRoundedBox(ArtImage& image, PixelRect box, float radius, float thickness, Rgb colour,
+                      float opacity = 1);
 // Soft shadow of a rounded box: coverage falls off over blur pixels outside the edge.
 void ShadowRoundedBox(ArtImage& image, PixelRect box, float radius, float blur, Rgb colour, float opacity);
 // Axis-aligned pixel-exact rectangle fill (no anti-aliasing), clipped to the image.

@@ -7,22 +7,34 @@
 
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
+uint32_t Get16(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p)
+{
+    return Get16(p) | (Get16(p + 2) << 16);
+}
 
 }  // namespace
 
-Rgb8 StoredColour(const ArtImage& image, int x, int y) {
+Rgb8 StoredColour(const ArtImage& image, int x, int y)
+{
     if (image.IsTransparent(x, y)) return kColorKey;
     Rgb c = image.At(x, y);
     Rgb8 v{ToByte(c.r), ToByte(c.g), ToByte(c.b)};
@@ -30,7 +42,8 @@ Rgb8 StoredColour(const ArtImage& image, int x, int y) {
     return v;
 }
 
-bool WriteBmp(const std::string& path, const ArtImage& image) {
+bool WriteBmp(const std::string& path, const ArtImage& image)
+{
     const int w = image.Width(), h = image.Height();
     const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
     const uint32_t dataBytes = rowBytes * h;
@@ -69,7 +82,8 @@ bool WriteBmp(const std::string& path, const ArtImage& image) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool ReadBmp(const std::string& path, BmpPixels& out) {
+bool ReadBmp(const std::string& path, BmpPixels& out)
+{
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::vector<uint8_t> data;
@@ -92,7 +106,8 @@ bool ReadBmp(const std::string& path, BmpPixels& out) {
     for (int row = 0; row < h; ++row) {
         const uint8_t* src = &data[offset + static_cast<size_t>(row) * rowBytes];
         int y = bottomUp ? h - 1 - row : row;
-        for (int x = 0; x < w; ++x) out.pixels[static_cast<size_t>(y) * w + x] = {src[3 * x + 2], src[3 * x + 1], src[3 * x]};
+        for (int x = 0; x < w; ++x)
+            out.pixels[static_cast<size_t>(y) * w + x] = {src[3 * x + 2], src[3 * x + 1], src[3 * x]};
     }
     return true;
 }

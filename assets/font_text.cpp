@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-std::u32string DecodeUtf8(const std::string& utf8) {
+std::u32string DecodeUtf8(const std::string& utf8)
+{
     std::u32string out;
     for (size_t i = 0; i < utf8.size();) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -20,12 +21,14 @@ std::u32string DecodeUtf8(const std::string& utf8) {
     return out;
 }
 
-FontText::~FontText() {
+FontText::~FontText()
+{
     if (face_) FT_Done_Face(face_);
     if (library_) FT_Done_FreeType(library_);
 }
 
-bool FontText::Open(const std::string& path, float pixelSize) {
+bool FontText::Open(const std::string& path, float pixelSize)
+{
     if (!library_ && FT_Init_FreeType(&library_) != 0) {
         std::fprintf(stderr, "FreeType cannot start\n");
         return false;
@@ -43,7 +46,8 @@ namespace {
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
 
 template <typename Visit>
-void ForGlyphs(FT_Face face, const std::string& utf8, bool render, Visit visit) {
+void ForGlyphs(FT_Face face, const std::string& utf8, bool render, Visit visit)
+{
     float pen = 0;
     FT_UInt previous = 0;
     for (char32_t cp : DecodeUtf8(utf8)) {
@@ -61,7 +65,8 @@ void ForGlyphs(FT_Face face, const std::string& utf8, bool render, Visit visit) 
 }
 }  // namespace
 
-float FontText::Advance(const std::string& utf8) const {
+float FontText::Advance(const std::string& utf8) const
+{
     float width = 0;
     if (!face_) return 0;
     ForGlyphs(face_, utf8, false, [&](float pen, FT_GlyphSlot slot) {
@@ -70,16 +75,24 @@ float FontText::Advance(const std::string& utf8) const {
     return width;
 }
 
-float FontText::Ascent() const { return face_ ? face_->size->metrics.ascender / 64.0f : 0; }
-float FontText::LineHeight() const { return face_ ? face_->size->metrics.height / 64.0f : 0; }
+float FontText::Ascent() const
+{
+    return face_ ? face_->size->metrics.ascender / 64.0f : 0;
+}
+float FontText::LineHeight() const
+{
+    return face_ ? face_->size->metrics.height / 64.0f : 0;
+}
 
-float FontText::CapHeight() const {
+float FontText::CapHeight() const
+{
     if (!face_ || FT_Load_Char(face_, U'8', kLoadFlags) != 0) return 0;
     return face_->glyph->metrics.horiBearingY / 64.0f;
 }
 
 void FontText::Draw(ArtImage& image, float x, float baseline, const std::string& utf8, Rgb colour,
-                    float opacity) const {
+                    float opacity) const
+{
     if (!face_) return;
     // Whole-pixel pen start keeps stems on pixel columns; the glyphs carry their own offsets.
     float x0 = std::round(x), y0 = std::round(baseline);
@@ -91,17 +104,21 @@ void FontText::Draw(ArtImage& image, float x, float baseline, const std::string&
         for (unsigned row = 0; row < bm.rows; ++row)
             for (unsigned col = 0; col < bm.width; ++col) {
                 unsigned char v = bm.buffer[row * bm.pitch + col];
-                if (v) image.Blend(left + static_cast<int>(col), top + static_cast<int>(row), colour, v / 255.0f * opacity);
+                if (v)
+                    image.Blend(left + static_cast<int>(col), top + static_cast<int>(row), colour,
+                                v / 255.0f * opacity);
             }
     });
 }
 
-void FontText::DrawCentred(ArtImage& image, float centreX, float baseline, const std::string& utf8, Rgb colour,
-                           float opacity) const {
+void FontText::DrawCentred(ArtImage& image, float centreX, float baseline, const std::string& utf8,
+                           Rgb colour, float opacity) const
+{
     Draw(image, centreX - Advance(utf8) / 2, baseline, utf8, colour, opacity);
 }
 
-std::vector<std::string> FontText::Wrap(const std::string& utf8, float width) const {
+std::vector<std::string> FontText::Wrap(const std::string& utf8, float width) const
+{
     std::vector<std::string> lines;
     std::string line;
     size_t start = 0;

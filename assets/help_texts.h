@@ -12,7 +12,8 @@ struct Entry {
 inline constexpr const char* kTitle1 = "Nelox-Hilfe";
 inline constexpr const char* kIntro[] = {
     "Jede Zeile, jede Spalte und jeder 3×3-Block soll die Ziffern 1 bis 9 genau einmal enthalten.",
-    "Rote Ziffern sind vorgegeben, schwarze setzt du selbst. Ist das letzte Feld gefüllt, meldet Nelox „Fertig“.",
+    "Rote Ziffern sind vorgegeben, schwarze setzt du selbst. Ist das letzte Feld gefüllt, meldet Nelox "
+    "„Fertig“.",
 };
 inline constexpr const char* kKeysHeading = "Tasten";
 inline constexpr Entry kKeys[] = {

@@ -27,12 +27,14 @@ public:
 
     std::string Path(const std::string& gamePath) const { return root_ + "/" + NativeMediaPath(gamePath); }
 
-    void Bitmap(const std::string& gamePath, const ArtImage& image) {
+    void Bitmap(const std::string& gamePath, const ArtImage& image)
+    {
         std::string path = Prepare(gamePath);
         if (!WriteBmp(path, image)) Fail(path);
     }
 
-    void Text(const std::string& gamePath, const std::string& text) {
+    void Text(const std::string& gamePath, const std::string& text)
+    {
         std::string path = Prepare(gamePath);
         FILE* f = std::fopen(path.c_str(), "wb");
         bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -40,19 +42,22 @@ public:
         if (!ok) Fail(path);
     }
 
-    void Tune(const std::string& gamePath, const StereoPcm& pcm) {
+    void Tune(const std::string& gamePath, const StereoPcm& pcm)
+    {
         std::string path = Prepare(gamePath);
         if (!WriteMp3(path, pcm)) Fail(path);
     }
 
-    void Fail(const std::string& what) {
+    void Fail(const std::string& what)
+    {
         std::fprintf(stderr, "nelox_media_gen: cannot write %s\n", what.c_str());
         ok_ = false;
     }
     bool Ok() const { return ok_; }
 
 private:
-    std::string Prepare(const std::string& gamePath) {
+    std::string Prepare(const std::string& gamePath)
+    {
         std::filesystem::path path = Path(gamePath);
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
@@ -63,7 +68,8 @@ private:
     bool ok_ = true;
 };
 
-void WriteBitmaps(MediaWriter& out, const std::string& fonts) {
+void WriteBitmaps(MediaWriter& out, const std::string& fonts)
+{
     out.Bitmap(kSceneSlots[0].bitmap, PaintFirstBackground(fonts));
     out.Bitmap(kSceneSlots[3].bitmap, PaintSecondBackground(fonts));
     out.Bitmap(kSceneSlots[kInfoPanel1Slot].bitmap, PaintHelpPanel(1, fonts));
@@ -83,7 +89,8 @@ void WriteBitmaps(MediaWriter& out, const std::string& fonts) {
     for (int size : kIconSizes) out.Bitmap(IconPath(size), PaintIcon(size));
 }
 
-void WritePuzzles(MediaWriter& out) {
+void WritePuzzles(MediaWriter& out)
+{
     out.Text(kDefaultPuzzle, PuzzleFileText(kDefaultPuzzleLine));
     // Each puzzle depends on its grade and number alone, so a few threads share the work
     // and the files stay the same.
@@ -109,7 +116,8 @@ void WritePuzzles(MediaWriter& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR FONT_DIR\n", argv[0]);
         return 2;

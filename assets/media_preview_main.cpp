@@ -16,9 +16,11 @@
 namespace {
 
 struct Canvas {
-    std::vector<Rgb8> pixels = std::vector<Rgb8>(static_cast<size_t>(kClientWidth) * kClientHeight, Rgb8{0, 0, 0});
+    std::vector<Rgb8> pixels =
+        std::vector<Rgb8>(static_cast<size_t>(kClientWidth) * kClientHeight, Rgb8{0, 0, 0});
 
-    void Draw(const BmpPixels& bmp, const SlotGeometry& g, bool blended) {
+    void Draw(const BmpPixels& bmp, const SlotGeometry& g, bool blended)
+    {
         for (int py = 0; py < kClientHeight; ++py)
             for (int px = 0; px < kClientWidth; ++px) {
                 float x = ((px + 0.5f) / kClientWidth * 2 - 1) * kViewHalfExtent;
@@ -34,7 +36,8 @@ struct Canvas {
             }
     }
 
-    bool WritePng(const std::string& path) const {
+    bool WritePng(const std::string& path) const
+    {
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return false;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -49,20 +52,23 @@ struct Canvas {
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < kClientHeight; ++y)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * kClientWidth]));
+            png_write_row(png,
+                          reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * kClientWidth]));
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         return std::fclose(f) == 0;
     }
 };
 
-bool ReadPuzzle(const std::string& path, int grid[81]) {
+bool ReadPuzzle(const std::string& path, int grid[81])
+{
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     int cell = 0, c;
     bool star = false;
     while ((c = std::fgetc(f)) != EOF && cell < 81) {
-        if (c == '*') star = true;
+        if (c == '*')
+            star = true;
         else if (c >= '0' && c <= '9') {
             grid[cell++] = star ? (c - '0') * 10 : c - '0';
             star = false;
@@ -74,7 +80,8 @@ bool ReadPuzzle(const std::string& path, int grid[81]) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s MEDIA_DIR OUT.png [panels] [play]\n", argv[0]);
         return 2;
@@ -104,7 +111,8 @@ int main(int argc, char** argv) {
     BmpPixels bmp;
     if (load(kPlayfieldSlot.bitmap, bmp)) canvas.Draw(bmp, SlotGeometryOf(kPlayfieldSlot), false);
     int grid[81] = {};
-    if (!ReadPuzzle(root + "/" + NativeMediaPath(kDefaultPuzzle), grid)) std::fprintf(stderr, "no default puzzle\n");
+    if (!ReadPuzzle(root + "/" + NativeMediaPath(kDefaultPuzzle), grid))
+        std::fprintf(stderr, "no default puzzle\n");
     if (play) {
         // A few entered digits wherever the puzzle leaves a cell empty.
         int digit = 1;

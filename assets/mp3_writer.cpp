@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-bool WriteMp3(const std::string& path, const StereoPcm& pcm) {
+bool WriteMp3(const std::string& path, const StereoPcm& pcm)
+{
     lame_global_flags* lame = lame_init();
     if (!lame) return false;
     lame_set_in_samplerate(lame, kTuneSampleRate);
@@ -32,8 +33,8 @@ bool WriteMp3(const std::string& path, const StereoPcm& pcm) {
     std::vector<short> samples(pcm.samples.begin(), pcm.samples.end());
     for (int frame = 0; frame < pcm.Frames() && ok; frame += chunk) {
         int n = std::min(chunk, pcm.Frames() - frame);
-        int bytes = lame_encode_buffer_interleaved(lame, samples.data() + 2 * static_cast<size_t>(frame), n, out.data(),
-                                                   static_cast<int>(out.size()));
+        int bytes = lame_encode_buffer_interleaved(lame, samples.data() + 2 * static_cast<size_t>(frame), n,
+                                                   out.data(), static_cast<int>(out.size()));
         ok = bytes >= 0 && std::fwrite(out.data(), 1, bytes, file) == static_cast<size_t>(bytes);
     }
     if (ok) {

@@ -7,38 +7,49 @@
 #include "assets/art_theme.h"
 #include "assets/font_text.h"
 
-PixelRect ImageRect(const SlotGeometry& g, WorldRect w) {
+PixelRect ImageRect(const SlotGeometry& g, WorldRect w)
+{
     return {g.PixelX(w.left), g.PixelY(w.top), g.PixelX(w.right), g.PixelY(w.bottom)};
 }
 
-WorldRect WorldRectOf(const SlotGeometry& g) { return {g.left, g.top, g.left + g.width, g.top - g.height}; }
+WorldRect WorldRectOf(const SlotGeometry& g)
+{
+    return {g.left, g.top, g.left + g.width, g.top - g.height};
+}
 
 namespace {
 
-WorldRect Grown(WorldRect r, float screenPixels) {
+WorldRect Grown(WorldRect r, float screenPixels)
+{
     // World units per screen pixel differ in x and y (the square view is stretched).
     float dx = screenPixels * 2 * kViewHalfExtent / kClientWidth;
     float dy = screenPixels * 2 * kViewHalfExtent / kClientHeight;
     return {r.left - dx, r.top + dy, r.right + dx, r.bottom - dy};
 }
 
-WorldRect Shifted(WorldRect r, float screenDown) {
+WorldRect Shifted(WorldRect r, float screenDown)
+{
     float dy = screenDown * 2 * kViewHalfExtent / kClientHeight;
     return {r.left, r.top - dy, r.right, r.bottom - dy};
 }
 
-Rgb ClothAt(float screenX, float screenY) {
+Rgb ClothAt(float screenX, float screenY)
+{
     float t = std::clamp(screenY / kClientHeight, 0.0f, 1.0f);
     Rgb c = Mix(theme::kNavyTop, theme::kNavyBottom, t);
     // A soft light over the board, fading towards the edges.
-    float dx = (screenX - kClientWidth * 0.42f) / kClientWidth, dy = (screenY - kClientHeight * 0.3f) / kClientHeight;
+    float dx = (screenX - kClientWidth * 0.42f) / kClientWidth,
+          dy = (screenY - kClientHeight * 0.3f) / kClientHeight;
     float light = std::exp(-(dx * dx + dy * dy) * 3.0f) * 0.16f;
     float cloud = (SmoothNoise(screenX / 46, screenY / 46, 7) - 0.5f) * 0.05f;
-    float grain = (HashNoise(static_cast<int>(std::floor(screenX)), static_cast<int>(std::floor(screenY)), 3) - 0.5f) * 0.025f;
+    float grain =
+        (HashNoise(static_cast<int>(std::floor(screenX)), static_cast<int>(std::floor(screenY)), 3) - 0.5f) *
+        0.025f;
     return Scale(c, 1 + light + cloud + grain);
 }
 
-void PaintTitle(ArtImage& image, const SlotGeometry& g, const std::string& fontDir) {
+void PaintTitle(ArtImage& image, const SlotGeometry& g, const std::string& fontDir)
+{
     // Centred in the command column, in the free space between the save and undo buttons.
     SlotGeometry save = SlotGeometryOf(kSceneSlots[18]);
     SlotGeometry undo = SlotGeometryOf(kSceneSlots[17]);
@@ -53,7 +64,9 @@ void PaintTitle(ArtImage& image, const SlotGeometry& g, const std::string& fontD
         for (int c = 0; c < 3; ++c) {
             PixelRect box{ex + c * (cell + gap), ey + r * (cell + gap), ex + c * (cell + gap) + cell,
                           ey + r * (cell + gap) + cell};
-            Rgb colour = (r == 0 && c == 2) ? theme::kGivenDigit : (r + c) % 2 ? theme::kPaperTint : theme::kPaper;
+            Rgb colour = (r == 0 && c == 2) ? theme::kGivenDigit
+                         : (r + c) % 2      ? theme::kPaperTint
+                                            : theme::kPaper;
             FillRoundedBox(image, box, 2, colour);
         }
 
@@ -67,7 +80,8 @@ void PaintTitle(ArtImage& image, const SlotGeometry& g, const std::string& fontD
 
 }  // namespace
 
-void PaintBackdrop(ArtImage& image, const SlotGeometry& g, const std::string& fontDir) {
+void PaintBackdrop(ArtImage& image, const SlotGeometry& g, const std::string& fontDir)
+{
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x)
             image.At(x, y) = ClothAt(ScreenX(g.WorldX(x + 0.5f)), ScreenY(g.WorldY(y + 0.5f)));
@@ -97,7 +111,8 @@ void PaintBackdrop(ArtImage& image, const SlotGeometry& g, const std::string& fo
     PaintTitle(image, g, fontDir);
 }
 
-ArtImage PaintFirstBackground(const std::string& fontDir) {
+ArtImage PaintFirstBackground(const std::string& fontDir)
+{
     SlotGeometry g = SlotGeometryOf(kSceneSlots[0]);
     ArtImage image(g.pixelWidth, g.pixelHeight);
     PaintBackdrop(image, g, fontDir);
@@ -109,7 +124,8 @@ ArtImage PaintFirstBackground(const std::string& fontDir) {
     float r = 24;
     StrokeRoundedBox(image, {cx - r, cy - 40 - r, cx + r, cy - 40 + r}, r, 2, faint);
     FontText mark, text;
-    if (theme::OpenFace(mark, fontDir, theme::kSerifBold, 30)) mark.DrawCentred(image, cx, cy - 40 + 11, "?", faint);
+    if (theme::OpenFace(mark, fontDir, theme::kSerifBold, 30))
+        mark.DrawCentred(image, cx, cy - 40 + 11, "?", faint);
     if (theme::OpenFace(text, fontDir, theme::kSans, 11)) {
         text.DrawCentred(image, cx, cy + 8, "Hilfe: Taste I", faint);
         text.DrawCentred(image, cx, cy + 24, "oder Knopf „Hilfe“", faint);
@@ -117,7 +133,8 @@ ArtImage PaintFirstBackground(const std::string& fontDir) {
     return image;
 }
 
-ArtImage PaintSecondBackground(const std::string& fontDir) {
+ArtImage PaintSecondBackground(const std::string& fontDir)
+{
     SlotGeometry g = SlotGeometryOf(kSceneSlots[3]);
     ArtImage image(g.pixelWidth, g.pixelHeight);
     PaintBackdrop(image, g, fontDir);

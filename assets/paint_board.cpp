@@ -16,29 +16,34 @@ constexpr float kStoneHeight = 1.0f * kStoneScaleY;
 
 // Index of the stone column (or row) whose cell holds the coordinate: cells reach to the
 // middle of the gaps between neighbouring stones.
-int ColumnOf(float worldX) {
+int ColumnOf(float worldX)
+{
     for (int c = 0; c < 8; ++c)
         if (worldX < (kColX[c] + kStoneWidth + kColX[c + 1]) / 2) return c;
     return 8;
 }
-int RowOf(float worldY) {
+int RowOf(float worldY)
+{
     for (int r = 0; r < 8; ++r)
         if (worldY > (kRowY[r] - kStoneHeight + kRowY[r + 1]) / 2) return r;
     return 8;
 }
 
 // Pixel column (or row) of the centre of the gap after stone column c (row r), in playfield pixels.
-int GapColumn(const SlotGeometry& g, int c) {
+int GapColumn(const SlotGeometry& g, int c)
+{
     return static_cast<int>(std::floor(g.PixelX((kColX[c] + kStoneWidth + kColX[c + 1]) / 2)));
 }
-int GapRow(const SlotGeometry& g, int r) {
+int GapRow(const SlotGeometry& g, int r)
+{
     return static_cast<int>(std::floor(g.PixelY((kRowY[r] - kStoneHeight + kRowY[r + 1]) / 2)));
 }
 
 // Paints a shape given by its coverage into a keyed bitmap: pixels less than half covered
 // become transparent, the rest blend their edge into what shows behind them on screen.
 template <typename Coverage, typename Colour>
-void PaintKeyed(ArtImage& image, Rgb behind, Coverage coverage, Colour colour) {
+void PaintKeyed(ArtImage& image, Rgb behind, Coverage coverage, Colour colour)
+{
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) {
             float c = coverage(x + 0.5f, y + 0.5f);
@@ -53,18 +58,21 @@ void PaintKeyed(ArtImage& image, Rgb behind, Coverage coverage, Colour colour) {
 
 }  // namespace
 
-Rgb PaperAt(float worldX, float worldY) {
+Rgb PaperAt(float worldX, float worldY)
+{
     int box = RowOf(worldY) / 3 * 3 + ColumnOf(worldX) / 3;
     return box % 2 ? theme::kPaperTint : theme::kPaper;
 }
 
-ArtImage PaintPlayfield() {
+ArtImage PaintPlayfield()
+{
     SlotGeometry g = SlotGeometryOf(kPlayfieldSlot);
     ArtImage image(g.pixelWidth, g.pixelHeight);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) {
             float wx = g.WorldX(x + 0.5f), wy = g.WorldY(y + 0.5f);
-            float grain = (HashNoise(x, y, 11) - 0.5f) * 0.018f + (SmoothNoise(x / 9.0f, y / 3.0f, 5) - 0.5f) * 0.02f;
+            float grain =
+                (HashNoise(x, y, 11) - 0.5f) * 0.018f + (SmoothNoise(x / 9.0f, y / 3.0f, 5) - 0.5f) * 0.02f;
             image.At(x, y) = Scale(PaperAt(wx, wy), 1 + grain);
         }
     // Thin lines between cells, strong lines between the 3 x 3 boxes and around the board.
@@ -85,7 +93,8 @@ ArtImage PaintPlayfield() {
             FillRect(image, 0, y, image.Width(), y + 1, theme::kThinLine);
     }
     // The thin lines stop at the strong ones: redraw the strong crossings over them.
-    for (int c = 2; c < 8; c += 3) FillRect(image, GapColumn(g, c) - 1, 0, GapColumn(g, c) + 2, image.Height(), theme::kBoxLine);
+    for (int c = 2; c < 8; c += 3)
+        FillRect(image, GapColumn(g, c) - 1, 0, GapColumn(g, c) + 2, image.Height(), theme::kBoxLine);
     FillRect(image, 0, 0, image.Width(), 2, theme::kBoxLine);
     FillRect(image, 0, image.Height() - 1, image.Width(), image.Height(), theme::kBoxLine);
     FillRect(image, 0, 0, 1, image.Height(), theme::kBoxLine);
@@ -93,7 +102,8 @@ ArtImage PaintPlayfield() {
     return image;
 }
 
-ArtImage PaintStone(int digit, bool given, const std::string& fontDir) {
+ArtImage PaintStone(int digit, bool given, const std::string& fontDir)
+{
     SlotGeometry g = StoneGeometry(0, 0);
     ArtImage image(g.pixelWidth, g.pixelHeight);
     const float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
@@ -125,7 +135,8 @@ ArtImage PaintStone(int digit, bool given, const std::string& fontDir) {
     return image;
 }
 
-ArtImage PaintTarget() {
+ArtImage PaintTarget()
+{
     SlotGeometry g = TargetGeometry();
     ArtImage image(g.pixelWidth, g.pixelHeight);
     const float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());

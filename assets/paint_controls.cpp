@@ -11,8 +11,9 @@
 namespace {
 
 constexpr ButtonInfo kButtons[kButtonCount] = {
-    {ButtonKind::kClear, 13, "Löschen"}, {ButtonKind::kClose, 14, "Beenden"}, {ButtonKind::kHelp, 15, "Hilfe"},
-    {ButtonKind::kSolve, 16, "Lösung"},  {ButtonKind::kUndo, 17, "Zurück"},   {ButtonKind::kSave, 18, "Speichern"},
+    {ButtonKind::kClear, 13, "Löschen"}, {ButtonKind::kClose, 14, "Beenden"},
+    {ButtonKind::kHelp, 15, "Hilfe"},    {ButtonKind::kSolve, 16, "Lösung"},
+    {ButtonKind::kUndo, 17, "Zurück"},   {ButtonKind::kSave, 18, "Speichern"},
     {ButtonKind::kLoad, 19, "Laden"},    {ButtonKind::kSound, 20, "♪ Musik"},
 };
 
@@ -23,12 +24,14 @@ constexpr Face kNormal = {theme::kKeyTop, theme::kKeyBottom, theme::kKeyRim, the
 constexpr Face kLit = {theme::kAccentLight, theme::kAccent, RgbBytes(255, 232, 176), RgbBytes(26, 36, 62)};
 
 // The sheen is painted fully opaque; blend it back to a light touch.
-void SoftenSheen(ArtImage& image, const ArtImage& before) {
+void SoftenSheen(ArtImage& image, const ArtImage& before)
+{
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) image.At(x, y) = Mix(before.At(x, y), image.At(x, y), 0.12f);
 }
 
-ArtImage Key(int slot, const Face& face, const std::string& fontDir) {
+ArtImage Key(int slot, const Face& face, const std::string& fontDir)
+{
     SlotGeometry g = SlotGeometryOf(kSceneSlots[slot]);
     ArtImage image(g.pixelWidth, g.pixelHeight);
     PaintBackdrop(image, g, fontDir);
@@ -46,9 +49,13 @@ ArtImage Key(int slot, const Face& face, const std::string& fontDir) {
 
 }  // namespace
 
-const ButtonInfo* ButtonTable() { return kButtons; }
+const ButtonInfo* ButtonTable()
+{
+    return kButtons;
+}
 
-ArtImage PaintDigitTile(int digit, bool highlighted, const std::string& fontDir) {
+ArtImage PaintDigitTile(int digit, bool highlighted, const std::string& fontDir)
+{
     const Face& face = highlighted ? kLit : kNormal;
     ArtImage image = Key(TileSlot(digit), face, fontDir);
     FontText font;
@@ -60,7 +67,8 @@ ArtImage PaintDigitTile(int digit, bool highlighted, const std::string& fontDir)
     return image;
 }
 
-ArtImage PaintButton(const ButtonInfo& button, const std::string& fontDir) {
+ArtImage PaintButton(const ButtonInfo& button, const std::string& fontDir)
+{
     ArtImage image = Key(button.slot, kNormal, fontDir);
     FontText font;
     if (button.kind == ButtonKind::kClear) {
@@ -79,7 +87,8 @@ ArtImage PaintButton(const ButtonInfo& button, const std::string& fontDir) {
         for (; labelSize > 8; labelSize -= 0.5f) {
             bool fits = theme::OpenFace(font, fontDir, theme::kCondensedBold, labelSize);
             for (int i = 0; fits && i < kButtonCount; ++i)
-                if (kButtons[i].kind != ButtonKind::kClear) fits = font.Advance(kButtons[i].label) <= image.Width() - 9;
+                if (kButtons[i].kind != ButtonKind::kClear)
+                    fits = font.Advance(kButtons[i].label) <= image.Width() - 9;
             if (fits) break;
         }
     }

@@ -16,9 +16,12 @@ constexpr float kMargin = 11;
 
 struct Fonts {
     FontText title, heading, body, cap, chip;
-    bool Open(const std::string& dir) {
-        return theme::OpenFace(title, dir, theme::kSerifBold, 17) && theme::OpenFace(heading, dir, theme::kSansBold, 12) &&
-               theme::OpenFace(body, dir, theme::kSans, 11) && theme::OpenFace(cap, dir, theme::kSansBold, 10) &&
+    bool Open(const std::string& dir)
+    {
+        return theme::OpenFace(title, dir, theme::kSerifBold, 17) &&
+               theme::OpenFace(heading, dir, theme::kSansBold, 12) &&
+               theme::OpenFace(body, dir, theme::kSans, 11) &&
+               theme::OpenFace(cap, dir, theme::kSansBold, 10) &&
                theme::OpenFace(chip, dir, theme::kCondensedBold, 10);
     }
 };
@@ -27,31 +30,33 @@ class Flow {
 public:
     Flow(ArtImage& image, const Fonts& fonts) : image_(image), fonts_(fonts), y_(14) {}
 
-    void Title(const char* text) {
+    void Title(const char* text)
+    {
         float baseline = y_ + fonts_.title.Ascent();
         fonts_.title.Draw(image_, kMargin, baseline, text, theme::kHelpHeading);
         y_ = baseline + 7;
-        FillRect(image_, static_cast<int>(kMargin), static_cast<int>(y_), image_.Width() - static_cast<int>(kMargin),
-                 static_cast<int>(y_) + 2, theme::kHelpRule);
+        FillRect(image_, static_cast<int>(kMargin), static_cast<int>(y_),
+                 image_.Width() - static_cast<int>(kMargin), static_cast<int>(y_) + 2, theme::kHelpRule);
         y_ += 10;
     }
 
-    void Heading(const char* text) {
+    void Heading(const char* text)
+    {
         y_ += 6;
         float baseline = y_ + fonts_.heading.Ascent();
         fonts_.heading.Draw(image_, kMargin, baseline, text, theme::kHelpHeading);
         y_ = baseline + 4;
-        FillRect(image_, static_cast<int>(kMargin), static_cast<int>(y_), image_.Width() - static_cast<int>(kMargin),
-                 static_cast<int>(y_) + 1, Mix(theme::kHelpPaper, theme::kHelpHeading, 0.3f));
+        FillRect(image_, static_cast<int>(kMargin), static_cast<int>(y_),
+                 image_.Width() - static_cast<int>(kMargin), static_cast<int>(y_) + 1,
+                 Mix(theme::kHelpPaper, theme::kHelpHeading, 0.3f));
         y_ += 6;
     }
 
-    void Paragraph(const char* text) {
-        y_ = Lines(text, kMargin, image_.Width() - 2 * kMargin, y_) + 5;
-    }
+    void Paragraph(const char* text) { y_ = Lines(text, kMargin, image_.Width() - 2 * kMargin, y_) + 5; }
 
     // A label in a key cap (or a button chip) at the left, the text wrapped beside it.
-    void Entry(const help::Entry& entry, bool button, float capWidth) {
+    void Entry(const help::Entry& entry, bool button, float capWidth)
+    {
         const FontText& labelFont = button ? fonts_.chip : fonts_.cap;
         float capHeight = button ? 17 : 16;
         PixelRect cap{kMargin + 0.5f, y_ + 0.5f, kMargin + capWidth - 0.5f, y_ + capHeight - 0.5f};
@@ -74,7 +79,8 @@ public:
         y_ = std::max(bottom, y_ + capHeight + 1) + 4;
     }
 
-    void Centred(const char* text) {
+    void Centred(const char* text)
+    {
         y_ += 8;
         float baseline = y_ + fonts_.heading.Ascent();
         fonts_.heading.DrawCentred(image_, image_.Width() / 2.0f, baseline, text, theme::kHelpHeading);
@@ -85,7 +91,8 @@ public:
 
 private:
     // Wrapped body text from top; returns the y below the last line.
-    float Lines(const char* text, float left, float width, float top) {
+    float Lines(const char* text, float left, float width, float top)
+    {
         float lineHeight = std::round(fonts_.body.LineHeight() + 1);
         float y = top;
         for (const std::string& line : fonts_.body.Wrap(text, width)) {
@@ -102,7 +109,8 @@ private:
 
 }  // namespace
 
-ArtImage PaintHelpPanel(int panel, const std::string& fontDir) {
+ArtImage PaintHelpPanel(int panel, const std::string& fontDir)
+{
     SlotGeometry g = SlotGeometryOf(kSceneSlots[panel == 1 ? kInfoPanel1Slot : kInfoPanel2Slot]);
     ArtImage image(g.pixelWidth, g.pixelHeight, theme::kWindowInset);
     // The sheet's corners round off into the dark of the help window behind it.

@@ -9,8 +9,8 @@
 #include "render/scene_layout.h"
 
 struct SlotGeometry {
-    float left = 0, top = 0;       // world position of the quad's top-left corner
-    float width = 0, height = 0;   // world size of the quad
+    float left = 0, top = 0;      // world position of the quad's top-left corner
+    float width = 0, height = 0;  // world size of the quad
     int pixelWidth = 0, pixelHeight = 0;
 
     float PixelX(float worldX) const { return (worldX - left) / width * pixelWidth; }

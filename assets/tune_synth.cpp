@@ -21,7 +21,10 @@ struct Note {
     float level;
 };
 
-float Frequency(int midi) { return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f); }
+float Frequency(int midi)
+{
+    return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);
+}
 
 // MIDI numbers of the chord tones per bar: a I-vi-IV-V song form in C major.
 constexpr int kChords[kBars][3] = {
@@ -37,25 +40,26 @@ struct MelodyNote {
     int midi;  // 0 is a rest
 };
 constexpr MelodyNote kMelody[] = {
-    {1, 67}, {1, 72}, {1, 76}, {1, 79},               // 1
-    {2, 81}, {1, 79}, {1, 76},                        // 2
-    {1.5f, 77}, {0.5f, 76}, {1, 74}, {1, 72},         // 3
-    {3, 74}, {1, 0},                                  // 4
-    {1, 67}, {1, 72}, {1, 76}, {1, 79},               // 5
-    {2, 84}, {1, 83}, {1, 81},                        // 6
-    {1.5f, 81}, {0.5f, 79}, {1, 77}, {1, 74},         // 7
-    {3, 79}, {1, 0},                                  // 8
-    {1, 81}, {1, 79}, {1, 77}, {1, 81},               // 9
-    {1.5f, 83}, {0.5f, 81}, {2, 79},                  // 10
-    {1, 79}, {1, 76}, {1, 71}, {1, 76},               // 11
-    {3, 72}, {1, 0},                                  // 12
-    {1, 77}, {1, 81}, {1, 84}, {1, 81},               // 13
-    {1, 79}, {1, 77}, {1, 74}, {1, 71},               // 14
-    {2, 72}, {1, 76}, {1, 74},                        // 15
-    {4, 72},                                          // 16
+    {1, 67},    {1, 72},    {1, 76}, {1, 79},  // 1
+    {2, 81},    {1, 79},    {1, 76},           // 2
+    {1.5f, 77}, {0.5f, 76}, {1, 74}, {1, 72},  // 3
+    {3, 74},    {1, 0},                        // 4
+    {1, 67},    {1, 72},    {1, 76}, {1, 79},  // 5
+    {2, 84},    {1, 83},    {1, 81},           // 6
+    {1.5f, 81}, {0.5f, 79}, {1, 77}, {1, 74},  // 7
+    {3, 79},    {1, 0},                        // 8
+    {1, 81},    {1, 79},    {1, 77}, {1, 81},  // 9
+    {1.5f, 83}, {0.5f, 81}, {2, 79},           // 10
+    {1, 79},    {1, 76},    {1, 71}, {1, 76},  // 11
+    {3, 72},    {1, 0},                        // 12
+    {1, 77},    {1, 81},    {1, 84}, {1, 81},  // 13
+    {1, 79},    {1, 77},    {1, 74}, {1, 71},  // 14
+    {2, 72},    {1, 76},    {1, 74},           // 15
+    {4, 72},                                   // 16
 };
 
-std::vector<Note> Score() {
+std::vector<Note> Score()
+{
     std::vector<Note> notes;
     float beat = 0;
     for (const MelodyNote& m : kMelody) {
@@ -72,24 +76,31 @@ std::vector<Note> Score() {
         if (bar >= 4 && bar < kBars - 1) {
             static constexpr int kPattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
             for (int step = 0; step < 8; ++step)
-                notes.push_back({start + step * 0.5f, 0.5f, kChords[bar][kPattern[step]] + 12, kPluck, 0.075f});
+                notes.push_back(
+                    {start + step * 0.5f, 0.5f, kChords[bar][kPattern[step]] + 12, kPluck, 0.075f});
         }
     }
     return notes;
 }
 
-float Pan(Voice voice, int midi) {
+float Pan(Voice voice, int midi)
+{
     switch (voice) {
-        case kBell: return 0.0f;
-        case kPad: return (midi % 3 - 1) * 0.35f;
-        case kBass: return 0.0f;
-        case kPluck: return 0.45f * ((midi % 2) ? 1 : -1);
+        case kBell:
+            return 0.0f;
+        case kPad:
+            return (midi % 3 - 1) * 0.35f;
+        case kBass:
+            return 0.0f;
+        case kPluck:
+            return 0.45f * ((midi % 2) ? 1 : -1);
     }
     return 0;
 }
 
 // One voice's sample at time t seconds after its start, for a note held for length seconds.
-float VoiceSample(Voice voice, float f, float t, float length) {
+float VoiceSample(Voice voice, float f, float t, float length)
+{
     float release = voice == kPad ? 0.8f : voice == kBell ? 0.35f : 0.12f;
     float gate = t < length ? 1.0f : std::max(0.0f, 1.0f - (t - length) / release);
     gate = gate * gate;
@@ -99,14 +110,16 @@ float VoiceSample(Voice voice, float f, float t, float length) {
             float decay = std::exp(-t / 0.9f);
             float index = 1.2f * std::exp(-t / 0.25f) + 0.15f;
             float mod = std::sin(kTwoPi * f * 2 * t) * index;
-            return attack * decay * gate * (std::sin(kTwoPi * f * t + mod) + 0.2f * std::sin(kTwoPi * f * 3.01f * t) * decay);
+            return attack * decay * gate *
+                   (std::sin(kTwoPi * f * t + mod) + 0.2f * std::sin(kTwoPi * f * 3.01f * t) * decay);
         }
         case kPad: {
             float attack = std::min(1.0f, t / 0.5f);
             float s = 0;
             for (float detune : {-0.0019f, 0.0021f}) {
                 float g = f * (1 + detune);
-                s += std::sin(kTwoPi * g * t) + 0.35f * std::sin(kTwoPi * 2 * g * t) + 0.12f * std::sin(kTwoPi * 3 * g * t);
+                s += std::sin(kTwoPi * g * t) + 0.35f * std::sin(kTwoPi * 2 * g * t) +
+                     0.12f * std::sin(kTwoPi * 3 * g * t);
             }
             return attack * gate * s * 0.5f;
         }
@@ -126,7 +139,8 @@ float VoiceSample(Voice voice, float f, float t, float length) {
 
 }  // namespace
 
-StereoPcm SynthesiseTune() {
+StereoPcm SynthesiseTune()
+{
     const int frames = static_cast<int>(std::lround(kBars * 4 * kSecondsPerBeat * kTuneSampleRate));
     std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
     for (const Note& note : Score()) {
@@ -151,7 +165,8 @@ StereoPcm SynthesiseTune() {
     }
     // Fades to silence at both ends keep the join of the endless repeat quiet.
     for (int i = 0; i < frames; ++i) {
-        float t = static_cast<float>(i) / kTuneSampleRate, rest = static_cast<float>(frames - 1 - i) / kTuneSampleRate;
+        float t = static_cast<float>(i) / kTuneSampleRate,
+              rest = static_cast<float>(frames - 1 - i) / kTuneSampleRate;
         float g = 1;
         if (t < kTuneFadeIn) g *= 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t / kTuneFadeIn);
         if (rest < kTuneFadeOut) g *= 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * rest / kTuneFadeOut);

@@ -5,6 +5,15 @@
 constexpr int kCellCount = 81;
 constexpr int kBoardSize = 9;
 
-constexpr bool IsGivenValue(int value) { return value > 9; }
-constexpr bool IsEnteredValue(int value) { return value >= 1 && value <= 9; }
-constexpr int CellIndex(int row, int col) { return row * kBoardSize + col; }
+constexpr bool IsGivenValue(int value)
+{
+    return value > 9;
+}
+constexpr bool IsEnteredValue(int value)
+{
+    return value >= 1 && value <= 9;
+}
+constexpr int CellIndex(int row, int col)
+{
+    return row * kBoardSize + col;
+}

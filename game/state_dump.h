@@ -8,7 +8,7 @@ class CSudokuGame;
 
 struct DumpContext {
     int frame = 0;
-    const char* music = "none";  // "none", "playing" or "released"
+    const char* music = "none";                          // "none", "playing" or "released"
     const std::vector<std::string>* messages = nullptr;  // message box texts, UTF-8
 };
 

@@ -89,9 +89,18 @@ bool CSudokuGame::StartUp(CWnd* dialog)
     if (window) window->GetWindowText(windowTitle);
 
     const bool haveDevice = renderDevice.InitDevice(window);
-    if (!haveDevice) AfxMessageBox("Direct3D nicht verf\xfc" "gbar");
-    if (!keyboard.Init(window)) AfxMessageBox("DirectInput nicht verf\xfc" "gbar");
-    if (!mouse.Init(window)) AfxMessageBox("DirectInput nicht verf\xfc" "gbar");
+    if (!haveDevice)
+        AfxMessageBox(
+            "Direct3D nicht verf\xfc"
+            "gbar");
+    if (!keyboard.Init(window))
+        AfxMessageBox(
+            "DirectInput nicht verf\xfc"
+            "gbar");
+    if (!mouse.Init(window))
+        AfxMessageBox(
+            "DirectInput nicht verf\xfc"
+            "gbar");
 
     // Without a device nothing can be drawn or played: the camera, the scene and every
     // texture load would need it. The caller ends the game cleanly instead.

@@ -4,8 +4,8 @@
 #include "render/quad_object.h"
 
 const D3DXVECTOR3 kQuadPositionTemplate[10] = {
-    {0.0f, 0.0f, 0.0f}, {0.56f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.56f, -1.0f, 0.0f}, {2.0f, 0.0f, 0.0f},
-    {2.0f, -2.0f, 0.0f}, {0.0f, -2.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, -2.9f, 0.0f}, {0.0f, -2.9f, 0.0f},
+    {0.0f, 0.0f, 0.0f},  {0.56f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.56f, -1.0f, 0.0f}, {2.0f, 0.0f, 0.0f},
+    {2.0f, -2.0f, 0.0f}, {0.0f, -2.0f, 0.0f}, {1.0f, 0.0f, 0.0f},  {1.0f, -2.9f, 0.0f},  {0.0f, -2.9f, 0.0f},
 };
 const D3DXVECTOR2 kQuadTexCoordTemplate[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
@@ -19,7 +19,11 @@ constexpr UINT kVertexBytes = 20;  // x, y, z, u, v
 }  // namespace
 
 Class_3D_Object::Class_3D_Object()
-    : alphaBlend(false), colorKey(0xFF0000FF), device(nullptr), vertexBuffer(nullptr), primitiveCount(0),
+    : alphaBlend(false),
+      colorKey(0xFF0000FF),
+      device(nullptr),
+      vertexBuffer(nullptr),
+      primitiveCount(0),
       texture(nullptr)
 {
     D3DXMatrixIdentity(&rotation);
@@ -34,8 +38,8 @@ Class_3D_Object::~Class_3D_Object()
     if (texture) texture->Release();
 }
 
-bool Class_3D_Object::BuildQuad(IDirect3DDevice9* dev, const D3DXVECTOR3* positions, const D3DXVECTOR2* texCoords,
-                                const VertexRef* refs)
+bool Class_3D_Object::BuildQuad(IDirect3DDevice9* dev, const D3DXVECTOR3* positions,
+                                const D3DXVECTOR2* texCoords, const VertexRef* refs)
 {
     if (vertexBuffer) {
         vertexBuffer->Release();
@@ -46,8 +50,8 @@ bool Class_3D_Object::BuildQuad(IDirect3DDevice9* dev, const D3DXVECTOR3* positi
     // Without a device (start-up went on after Direct3D failed) there is nothing to build.
     if (!device) return false;
     const int vertexCount = primitiveCount * 3;
-    if (FAILED(device->CreateVertexBuffer(vertexCount * kVertexBytes, 0, kQuadFvf, D3DPOOL_DEFAULT, &vertexBuffer,
-                                          nullptr)))
+    if (FAILED(device->CreateVertexBuffer(vertexCount * kVertexBytes, 0, kQuadFvf, D3DPOOL_DEFAULT,
+                                          &vertexBuffer, nullptr)))
         return false;
     void* data = nullptr;
     if (FAILED(vertexBuffer->Lock(0, 0, &data, 0))) {
@@ -77,7 +81,8 @@ void Class_3D_Object::LoadTexture(const char* path)
         texture = nullptr;
     }
     D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                 D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, colorKey, nullptr, nullptr, &texture);
+                                 D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, colorKey, nullptr, nullptr,
+                                 &texture);
 }
 
 bool Class_3D_Object::Rotate(float ax, float ay, float az)

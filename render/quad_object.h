@@ -42,7 +42,7 @@ public:
 
     bool alphaBlend;
     D3DCOLOR colorKey;
-    IDirect3DDevice9* device;  // borrowed from the render device
+    IDirect3DDevice9* device;              // borrowed from the render device
     IDirect3DVertexBuffer9* vertexBuffer;  // owned, one reference
     int primitiveCount;
     D3DXMATRIX rotation;

@@ -126,6 +126,7 @@ void CRenderDevice::CountRestFrame(DWORD presentedAt)
     if (++frameCounter == kSampleFrames) TakeSample(frameRate, presentedAt);
 }
 
-int CRenderDevice::FramesBeforeSample() const { return kSampleFrames - 1 - frameCounter; }
-
-
+int CRenderDevice::FramesBeforeSample() const
+{
+    return kSampleFrames - 1 - frameCounter;
+}

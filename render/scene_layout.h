@@ -49,13 +49,16 @@ inline constexpr SceneSlot kSceneSlots[kSceneSlotCount] = {
     {"button\\sound.bmp", kTileQuad, 0.335f, 0.135f, 0.575f, 1.33f, false, false},
 };
 
-inline constexpr SceneSlot kPlayfieldSlot = {"spielbereich\\spielbereich.bmp", kTileQuad, 2.85f, 2.6f, -1.173f,
-                                             1.29f, false, false};
-inline constexpr SceneSlot kTargetSlot = {"spielbereich\\target.bmp", kTileQuad, 0.34f, 0.29f, -1.175f, 1.29f,
-                                          false, true};
+inline constexpr SceneSlot kPlayfieldSlot = {
+    "spielbereich\\spielbereich.bmp", kTileQuad, 2.85f, 2.6f, -1.173f, 1.29f, false, false};
+inline constexpr SceneSlot kTargetSlot = {
+    "spielbereich\\target.bmp", kTileQuad, 0.34f, 0.29f, -1.175f, 1.29f, false, true};
 
 // Scenery slot of digit tile d (1-9) and of the two info panels.
-constexpr int TileSlot(int digit) { return digit + 3; }
+constexpr int TileSlot(int digit)
+{
+    return digit + 3;
+}
 inline constexpr int kInfoPanel1Slot = 1;
 inline constexpr int kInfoPanel2Slot = 2;
 
@@ -64,7 +67,8 @@ inline constexpr const char* kTileNormalFormat = "up\\Taste%d.bmp";
 inline constexpr const char* kTileHighlightFormat = "over\\Over%d.bmp";
 
 // Stones: top-left corners per column and row, scale of tileQuad, bitmaps per digit.
-inline constexpr float kColX[9] = {-1.17f, -0.992f, -0.814f, -0.636f, -0.458f, -0.28f, -0.102f, 0.076f, 0.254f};
+inline constexpr float kColX[9] = {-1.17f, -0.992f, -0.814f, -0.636f, -0.458f,
+                                   -0.28f, -0.102f, 0.076f,  0.254f};
 inline constexpr float kRowY[9] = {1.278f, 0.99f, 0.702f, 0.414f, 0.126f, -0.162f, -0.452f, -0.747f, -1.04f};
 inline constexpr float kStoneScaleX = 0.3f;
 inline constexpr float kStoneScaleY = 0.268f;

@@ -14,7 +14,7 @@
 
 using D3DCOLOR = DWORD;
 #define D3DCOLOR_ARGB(a, r, g, b) \
-    ((D3DCOLOR)((((a) & 0xff) << 24) | (((r) & 0xff) << 16) | (((g) & 0xff) << 8) | ((b) & 0xff)))
+    ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))
 
 #define D3D_SDK_VERSION 31
 #define D3DADAPTER_DEFAULT 0
@@ -209,8 +209,8 @@ struct IDirect3DDevice9 : IUnknown {
     // D3DERR_INVALIDCALL for a stage beyond 7.
     virtual HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) = 0;
     // Stream 0 only, a buffer of this device (else D3DERR_INVALIDCALL). Held like a texture.
-    virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                    UINT Stride) = 0;
+    virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
+                                    UINT OffsetInBytes, UINT Stride) = 0;
     virtual HRESULT SetFVF(DWORD FVF) = 0;
     // Between BeginScene and EndScene; a triangle list or strip of the set format (XYZ with
     // optional DIFFUSE and TEX1) from the set stream, every vertex inside the buffer. Else

@@ -23,8 +23,14 @@ public:
 
 }  // namespace
 
-bool RecordingChosen() { return recordingChosen; }
-const RecordingFaults& Faults() { return faults; }
+bool RecordingChosen()
+{
+    return recordingChosen;
+}
+const RecordingFaults& Faults()
+{
+    return faults;
+}
 
 void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object)
 {
@@ -55,13 +61,25 @@ void UseRecordingDevice(bool on)
     d3d9::calls.clear();
 }
 
-bool RecordingDeviceInUse() { return d3d9::recordingChosen; }
+bool RecordingDeviceInUse()
+{
+    return d3d9::recordingChosen;
+}
 
-void SetRecordingFaults(const RecordingFaults& faults) { d3d9::faults = faults; }
+void SetRecordingFaults(const RecordingFaults& faults)
+{
+    d3d9::faults = faults;
+}
 
-const std::vector<RecordedCall>& RecordedCalls() { return d3d9::calls; }
+const std::vector<RecordedCall>& RecordedCalls()
+{
+    return d3d9::calls;
+}
 
-void ClearRecordedCalls() { d3d9::calls.clear(); }
+void ClearRecordedCalls()
+{
+    d3d9::calls.clear();
+}
 
 std::vector<std::string> RecordedCallTexts()
 {
@@ -71,4 +89,7 @@ std::vector<std::string> RecordedCallTexts()
     return texts;
 }
 
-const D3DPRESENT_PARAMETERS& RecordedPresentParameters() { return d3d9::lastParams; }
+const D3DPRESENT_PARAMETERS& RecordedPresentParameters()
+{
+    return d3d9::lastParams;
+}

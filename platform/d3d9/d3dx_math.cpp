@@ -7,8 +7,14 @@
 
 namespace {
 
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -35,7 +41,10 @@ D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& other) const
     return product;
 }
 
-bool D3DXMATRIX::operator==(const D3DXMATRIX& other) const { return std::memcmp(m, other.m, sizeof m) == 0; }
+bool D3DXMATRIX::operator==(const D3DXMATRIX& other) const
+{
+    return std::memcmp(m, other.m, sizeof m) == 0;
+}
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b)
 {

@@ -9,7 +9,10 @@ namespace {
 DWORD (*timeSource)() = nullptr;
 }
 
-void SetTimeSource(DWORD (*source)()) { timeSource = source; }
+void SetTimeSource(DWORD (*source)())
+{
+    timeSource = source;
+}
 
 DWORD timeGetTime()
 {

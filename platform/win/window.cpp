@@ -101,7 +101,8 @@ HWND__* OpenWindow(const char* caption, int width, int height, bool hidden)
     if (!window) {
         // No visual with depth: the device then draws into buffers of its own.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window =
+            SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     }
     if (!window) {
         std::fprintf(stderr, "nelox: cannot create the window: %s\n", SDL_GetError());

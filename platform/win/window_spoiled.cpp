@@ -6,5 +6,11 @@ namespace {
 unsigned spoiled = 0;
 }
 
-void MarkWindowSpoiled() { ++spoiled; }
-unsigned WindowSpoiledCount() { return spoiled; }
+void MarkWindowSpoiled()
+{
+    ++spoiled;
+}
+unsigned WindowSpoiledCount()
+{
+    return spoiled;
+}
