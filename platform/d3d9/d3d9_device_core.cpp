@@ -290,6 +290,7 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.depth = placed.depth;
     c.nearest = placed.nearest;
     c.rect = placed.rect;
+    for (int k = 0; k < 2; ++k) c.uvLow[k] = placed.uvLow[k], c.uvHigh[k] = placed.uvHigh[k];
     frame_.push_back(c);
     return S_OK;
 }
