@@ -22,59 +22,88 @@ namespace {
 const char* RenderStateName(DWORD s)
 {
     switch (s) {
-    case D3DRS_ZENABLE: return "D3DRS_ZENABLE";
-    case D3DRS_ZWRITEENABLE: return "D3DRS_ZWRITEENABLE";
-    case D3DRS_SRCBLEND: return "D3DRS_SRCBLEND";
-    case D3DRS_DESTBLEND: return "D3DRS_DESTBLEND";
-    case D3DRS_CULLMODE: return "D3DRS_CULLMODE";
-    case D3DRS_ZFUNC: return "D3DRS_ZFUNC";
-    case D3DRS_ALPHABLENDENABLE: return "D3DRS_ALPHABLENDENABLE";
-    case D3DRS_LIGHTING: return "D3DRS_LIGHTING";
-    default: return nullptr;
+        case D3DRS_ZENABLE:
+            return "D3DRS_ZENABLE";
+        case D3DRS_ZWRITEENABLE:
+            return "D3DRS_ZWRITEENABLE";
+        case D3DRS_SRCBLEND:
+            return "D3DRS_SRCBLEND";
+        case D3DRS_DESTBLEND:
+            return "D3DRS_DESTBLEND";
+        case D3DRS_CULLMODE:
+            return "D3DRS_CULLMODE";
+        case D3DRS_ZFUNC:
+            return "D3DRS_ZFUNC";
+        case D3DRS_ALPHABLENDENABLE:
+            return "D3DRS_ALPHABLENDENABLE";
+        case D3DRS_LIGHTING:
+            return "D3DRS_LIGHTING";
+        default:
+            return nullptr;
     }
 }
 
 const char* TransformName(DWORD t)
 {
     switch (t) {
-    case D3DTS_WORLD: return "D3DTS_WORLD";
-    case D3DTS_VIEW: return "D3DTS_VIEW";
-    case D3DTS_PROJECTION: return "D3DTS_PROJECTION";
-    case D3DTS_TEXTURE0: return "D3DTS_TEXTURE0";
-    default: return nullptr;
+        case D3DTS_WORLD:
+            return "D3DTS_WORLD";
+        case D3DTS_VIEW:
+            return "D3DTS_VIEW";
+        case D3DTS_PROJECTION:
+            return "D3DTS_PROJECTION";
+        case D3DTS_TEXTURE0:
+            return "D3DTS_TEXTURE0";
+        default:
+            return nullptr;
     }
 }
 
 const char* StageStateName(DWORD s)
 {
     switch (s) {
-    case D3DTSS_COLOROP: return "D3DTSS_COLOROP";
-    case D3DTSS_COLORARG1: return "D3DTSS_COLORARG1";
-    case D3DTSS_COLORARG2: return "D3DTSS_COLORARG2";
-    case D3DTSS_ALPHAOP: return "D3DTSS_ALPHAOP";
-    case D3DTSS_ALPHAARG1: return "D3DTSS_ALPHAARG1";
-    case D3DTSS_ALPHAARG2: return "D3DTSS_ALPHAARG2";
-    case D3DTSS_TEXTURETRANSFORMFLAGS: return "D3DTSS_TEXTURETRANSFORMFLAGS";
-    default: return nullptr;
+        case D3DTSS_COLOROP:
+            return "D3DTSS_COLOROP";
+        case D3DTSS_COLORARG1:
+            return "D3DTSS_COLORARG1";
+        case D3DTSS_COLORARG2:
+            return "D3DTSS_COLORARG2";
+        case D3DTSS_ALPHAOP:
+            return "D3DTSS_ALPHAOP";
+        case D3DTSS_ALPHAARG1:
+            return "D3DTSS_ALPHAARG1";
+        case D3DTSS_ALPHAARG2:
+            return "D3DTSS_ALPHAARG2";
+        case D3DTSS_TEXTURETRANSFORMFLAGS:
+            return "D3DTSS_TEXTURETRANSFORMFLAGS";
+        default:
+            return nullptr;
     }
 }
 
 const char* PrimitiveName(DWORD p)
 {
     switch (p) {
-    case D3DPT_TRIANGLELIST: return "D3DPT_TRIANGLELIST";
-    case D3DPT_TRIANGLESTRIP: return "D3DPT_TRIANGLESTRIP";
-    default: return nullptr;
+        case D3DPT_TRIANGLELIST:
+            return "D3DPT_TRIANGLELIST";
+        case D3DPT_TRIANGLESTRIP:
+            return "D3DPT_TRIANGLESTRIP";
+        default:
+            return nullptr;
     }
 }
 
 const char* PoolName(DWORD p)
 {
     switch (p) {
-    case D3DPOOL_DEFAULT: return "D3DPOOL_DEFAULT";
-    case D3DPOOL_MANAGED: return "D3DPOOL_MANAGED";
-    case D3DPOOL_SYSTEMMEM: return "D3DPOOL_SYSTEMMEM";
-    default: return nullptr;
+        case D3DPOOL_DEFAULT:
+            return "D3DPOOL_DEFAULT";
+        case D3DPOOL_MANAGED:
+            return "D3DPOOL_MANAGED";
+        case D3DPOOL_SYSTEMMEM:
+            return "D3DPOOL_SYSTEMMEM";
+        default:
+            return nullptr;
     }
 }
 
@@ -112,7 +141,10 @@ DeviceCore::DeviceCore(bool logCalls, bool autoDepth) : logCalls_(logCalls), aut
     changes_.reserve(256);
 }
 
-DeviceCore::~DeviceCore() { DetachResources(); }
+DeviceCore::~DeviceCore()
+{
+    DetachResources();
+}
 
 void DeviceCore::DetachResources()
 {
@@ -155,15 +187,32 @@ HRESULT DeviceCore::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
     if (logCalls_)
         Log("SetRenderState(%s, %u)", Name(RenderStateName(State), State).text, static_cast<unsigned>(Value));
     switch (State) {
-    case D3DRS_ZENABLE: state_.zEnable = Value; break;
-    case D3DRS_ZWRITEENABLE: state_.zWrite = Value; break;
-    case D3DRS_SRCBLEND: state_.srcBlend = Value; break;
-    case D3DRS_DESTBLEND: state_.destBlend = Value; break;
-    case D3DRS_CULLMODE: state_.cullMode = Value; break;
-    case D3DRS_ZFUNC: state_.zFunc = Value; break;
-    case D3DRS_ALPHABLENDENABLE: state_.alphaBlend = Value; break;
-    case D3DRS_LIGHTING: state_.lighting = Value; break;
-    default: break;  // kept by Direct3D, drawn by nobody here
+        case D3DRS_ZENABLE:
+            state_.zEnable = Value;
+            break;
+        case D3DRS_ZWRITEENABLE:
+            state_.zWrite = Value;
+            break;
+        case D3DRS_SRCBLEND:
+            state_.srcBlend = Value;
+            break;
+        case D3DRS_DESTBLEND:
+            state_.destBlend = Value;
+            break;
+        case D3DRS_CULLMODE:
+            state_.cullMode = Value;
+            break;
+        case D3DRS_ZFUNC:
+            state_.zFunc = Value;
+            break;
+        case D3DRS_ALPHABLENDENABLE:
+            state_.alphaBlend = Value;
+            break;
+        case D3DRS_LIGHTING:
+            state_.lighting = Value;
+            break;
+        default:
+            break;  // kept by Direct3D, drawn by nobody here
     }
     return S_OK;
 }
@@ -177,11 +226,20 @@ HRESULT DeviceCore::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     }
     if (!pMatrix) return D3DERR_INVALIDCALL;
     switch (static_cast<DWORD>(State)) {
-    case D3DTS_WORLD: state_.world = *pMatrix; break;
-    case D3DTS_VIEW: state_.view = *pMatrix; break;
-    case D3DTS_PROJECTION: state_.projection = *pMatrix; break;
-    case D3DTS_TEXTURE0: state_.texture0 = *pMatrix; break;
-    default: return D3DERR_INVALIDCALL;
+        case D3DTS_WORLD:
+            state_.world = *pMatrix;
+            break;
+        case D3DTS_VIEW:
+            state_.view = *pMatrix;
+            break;
+        case D3DTS_PROJECTION:
+            state_.projection = *pMatrix;
+            break;
+        case D3DTS_TEXTURE0:
+            state_.texture0 = *pMatrix;
+            break;
+        default:
+            return D3DERR_INVALIDCALL;
     }
     if (State == D3DTS_VIEW || State == D3DTS_PROJECTION)
         viewProjection_ = MatrixProduct(state_.view, state_.projection);
@@ -206,25 +264,40 @@ HRESULT DeviceCore::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 HRESULT DeviceCore::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
 {
     if (logCalls_)
-        Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage), Name(StageStateName(Type), Type).text,
-            static_cast<unsigned>(Value));
+        Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage),
+            Name(StageStateName(Type), Type).text, static_cast<unsigned>(Value));
     if (Stage >= 8) return D3DERR_INVALIDCALL;
     if (Stage != 0) return S_OK;
     switch (Type) {
-    case D3DTSS_COLOROP: state_.colorOp = Value; break;
-    case D3DTSS_COLORARG1: state_.colorArg1 = Value; break;
-    case D3DTSS_COLORARG2: state_.colorArg2 = Value; break;
-    case D3DTSS_ALPHAOP: state_.alphaOp = Value; break;
-    case D3DTSS_ALPHAARG1: state_.alphaArg1 = Value; break;
-    case D3DTSS_ALPHAARG2: state_.alphaArg2 = Value; break;
-    case D3DTSS_TEXTURETRANSFORMFLAGS: state_.textureTransformFlags = Value; break;
-    default: break;
+        case D3DTSS_COLOROP:
+            state_.colorOp = Value;
+            break;
+        case D3DTSS_COLORARG1:
+            state_.colorArg1 = Value;
+            break;
+        case D3DTSS_COLORARG2:
+            state_.colorArg2 = Value;
+            break;
+        case D3DTSS_ALPHAOP:
+            state_.alphaOp = Value;
+            break;
+        case D3DTSS_ALPHAARG1:
+            state_.alphaArg1 = Value;
+            break;
+        case D3DTSS_ALPHAARG2:
+            state_.alphaArg2 = Value;
+            break;
+        case D3DTSS_TEXTURETRANSFORMFLAGS:
+            state_.textureTransformFlags = Value;
+            break;
+        default:
+            break;
     }
     return S_OK;
 }
 
-HRESULT DeviceCore::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                    UINT Stride)
+HRESULT DeviceCore::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
+                                    UINT OffsetInBytes, UINT Stride)
 {
     if (logCalls_) {
         char text[80];
@@ -268,7 +341,8 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
         return D3DERR_INVALIDCALL;
     // Every vertex the draw reads must lie inside the buffer.
     const std::uint64_t end = state_.streamOffset +
-                              (static_cast<std::uint64_t>(StartVertex) + vertices - 1) * state_.streamStride + size;
+                              (static_cast<std::uint64_t>(StartVertex) + vertices - 1) * state_.streamStride +
+                              size;
     if (end > vb->bytes.size()) return D3DERR_INVALIDCALL;
 
     // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
@@ -291,11 +365,13 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.depth = placed.depth;
     c.nearest = placed.nearest;
     c.rect = placed.rect;
+    for (int k = 0; k < 2; ++k) c.uvLow[k] = placed.uvLow[k], c.uvHigh[k] = placed.uvHigh[k];
     frame_.push_back(c);
     return S_OK;
 }
 
-HRESULT DeviceCore::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
+HRESULT DeviceCore::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                          DWORD Stencil)
 {
     Log("Clear(%u, 0x%x, 0x%08x, %g, %u)", static_cast<unsigned>(Count), static_cast<unsigned>(Flags),
         static_cast<unsigned>(Color), static_cast<double>(Z), static_cast<unsigned>(Stencil));
@@ -372,8 +448,8 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
                                        IDirect3DVertexBuffer9** ppVertexBuffer, void* pSharedHandle)
 {
     if (logCalls_)
-        Log("CreateVertexBuffer(%u, %u, 0x%x, %s)", Length, static_cast<unsigned>(Usage), static_cast<unsigned>(FVF),
-            Name(PoolName(Pool), Pool).text);
+        Log("CreateVertexBuffer(%u, %u, 0x%x, %s)", Length, static_cast<unsigned>(Usage),
+            static_cast<unsigned>(FVF), Name(PoolName(Pool), Pool).text);
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;
@@ -413,9 +489,15 @@ bool DeviceCore::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
     return true;
 }
 
-void DeviceCore::BeforeBufferChange(VertexBuffer*) { ExecutePending(); }
+void DeviceCore::BeforeBufferChange(VertexBuffer*)
+{
+    ExecutePending();
+}
 
-void DeviceCore::BufferUnlocked(VertexBuffer* buffer) { UploadBuffer(buffer); }
+void DeviceCore::BufferUnlocked(VertexBuffer* buffer)
+{
+    UploadBuffer(buffer);
+}
 
 void DeviceCore::Forget(Texture* t)
 {
@@ -444,5 +526,11 @@ void DeviceCore::Forget(VertexBuffer* b)
 
 }  // namespace d3d9
 
-long long FramesDrawn() { return d3d9::framesDrawn; }
-long long FramesSkipped() { return d3d9::framesSkipped + FramesRested(); }
+long long FramesDrawn()
+{
+    return d3d9::framesDrawn;
+}
+long long FramesSkipped()
+{
+    return d3d9::framesSkipped + FramesRested();
+}

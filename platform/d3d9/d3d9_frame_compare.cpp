@@ -77,6 +77,7 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
     placed->depth = std::numeric_limits<float>::quiet_NaN();
     placed->nearest = -std::numeric_limits<float>::infinity();
     placed->rect = ScreenRect{};
+    float uvLow[2] = {0.0f, 0.0f}, uvHigh[2] = {0.0f, 0.0f};
     bool sameDepth = true, sameW = true;
     float firstDepth = 0.0f, firstW = 0.0f, nearest = std::numeric_limits<float>::infinity();
     // One bit per plane: left, right, bottom, top, near, far. A plane every vertex lies
@@ -92,6 +93,25 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
         const std::size_t at = s.streamOffset + static_cast<std::size_t>(startVertex + i) * s.streamStride;
         float p[3];
         std::memcpy(p, buffer.bytes.data() + at, sizeof p);
+        if (s.fvf & D3DFVF_TEX1) {
+            float uv[2];
+            std::memcpy(uv, buffer.bytes.data() + at + texAt, sizeof uv);
+            // With two coordinates Direct3D transforms (u, v, 1).
+            if (s.textureTransformFlags != D3DTTFF_DISABLE) {
+                const D3DMATRIX& t = s.texture0;
+                const float u = uv[0] * t._11 + uv[1] * t._21 + t._31,
+                            v = uv[0] * t._12 + uv[1] * t._22 + t._32;
+                uv[0] = u, uv[1] = v;
+            }
+            for (int k = 0; k < 2; ++k) {
+                // Written so that NaN, too, widens the span past any bound.
+                if (i == 0 || !(uv[k] >= uvLow[k])) uvLow[k] = uv[k] == uv[k] ? uv[k] : -1e30f;
+                if (i == 0 || !(uv[k] <= uvHigh[k])) uvHigh[k] = uv[k] == uv[k] ? uv[k] : 1e30f;
+            }
+            if (i < kShaped) us[i] = uv[0], vs[i] = uv[1];
+        } else if (i < kShaped) {
+            us[i] = vs[i] = 0.0f;
+        }
         float clip[4];
         for (int c = 0; c < 4; ++c)
             clip[c] = p[0] * all.m[0][c] + p[1] * all.m[1][c] + p[2] * all.m[2][c] + all.m[3][c];
@@ -129,19 +149,9 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
         if (i < kShaped) {
             sxs[i] = sx;
             sys[i] = sy;
-            float uv[2] = {0.0f, 0.0f};
-            if (s.fvf & D3DFVF_TEX1) std::memcpy(uv, buffer.bytes.data() + at + texAt, sizeof uv);
-            // With two coordinates Direct3D transforms (u, v, 1).
-            if (s.textureTransformFlags != D3DTTFF_DISABLE) {
-                const D3DMATRIX& t = s.texture0;
-                const float u = uv[0] * t._11 + uv[1] * t._21 + t._31,
-                            v = uv[0] * t._12 + uv[1] * t._22 + t._32;
-                uv[0] = u, uv[1] = v;
-            }
-            us[i] = uv[0];
-            vs[i] = uv[1];
         }
     }
+    for (int k = 0; k < 2; ++k) placed->uvLow[k] = uvLow[k], placed->uvHigh[k] = uvHigh[k];
     if (vertexCount > 0 && beyondAll != 0) return false;
     if (!bounded) {
         placed->box = kWholeScreen;

@@ -88,11 +88,22 @@ bool TexelSpan(int t0, int t1, int size, float c0, float c1, float p0, float p1,
     return true;
 }
 
+PixelRect PixelsOf(const ScreenBox& box, int spare, int width, int height)
+{
+    if (!(box.x0 <= box.x1) || !(box.y0 <= box.y1)) return {};
+    return Cut({Floor((box.x0 + 1.0f) * 0.5f * width) - spare, Floor((box.y0 + 1.0f) * 0.5f * height) - spare,
+                Ceil((box.x1 + 1.0f) * 0.5f * width) + spare, Ceil((box.y1 + 1.0f) * 0.5f * height) + spare},
+               width, height);
+}
+
 DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuffer)
 {
     DrawArea a;
     const DrawState& s = c.state;
-    a.touch = PixelsTouched(c.box, width, height);
+    a.touch = PixelsOf(c.box, 2, width, height);
+    // The rasteriser snaps vertices to fractions of a pixel and fills pixels by their
+    // centres, half a pixel in: one pixel more on each side holds all it can reach.
+    a.footprint = PixelsOf(c.box, 1, width, height);
     const bool depthOn = depthBuffer && s.zEnable != D3DZB_FALSE;
     a.writesDepth = depthOn && s.zWrite;
     a.alwaysPasses = !depthOn || s.zFunc == D3DCMP_ALWAYS;
@@ -138,10 +149,7 @@ DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuff
 
 PixelRect PixelsTouched(const ScreenBox& box, int width, int height)
 {
-    if (!(box.x0 <= box.x1) || !(box.y0 <= box.y1)) return {};
-    return Cut({Floor((box.x0 + 1.0f) * 0.5f * width) - 2, Floor((box.y0 + 1.0f) * 0.5f * height) - 2,
-                Ceil((box.x1 + 1.0f) * 0.5f * width) + 2, Ceil((box.y1 + 1.0f) * 0.5f * height) + 2},
-               width, height);
+    return PixelsOf(box, 2, width, height);
 }
 
 void AreasOf(const std::vector<FrameCommand>& frame, int width, int height, bool depthBuffer,
@@ -158,7 +166,7 @@ void AreasOf(const std::vector<FrameCommand>& frame, int width, int height, bool
         a = DrawArea{};
         a.clear = true;
         const PixelRect all{0, 0, width, height};
-        a.touch = all;
+        a.touch = a.footprint = all;
         if (c.clearFlags & D3DCLEAR_TARGET) a.cover = all;
         a.writesDepth = depthBuffer && (c.clearFlags & D3DCLEAR_ZBUFFER);
         a.alwaysPasses = true;
@@ -197,6 +205,8 @@ DrawPlanner::DrawPlanner()
 {
     // Room for the game's largest frame, so planning never allocates while it runs.
     draws_.reserve(1024);
+    grouped_.reserve(1024);
+    keys_.reserve(1024);
     differing_.reserve(256);
     blockers_.reserve(256);
 }
@@ -401,6 +411,53 @@ void DrawPlanner::Plan(const std::vector<DrawArea>& areas, const std::vector<Fra
             opened = runs;
         }
     }
+}
+
+bool DrawPlanner::FitsItsRect(const std::vector<DrawArea>& areas, const PlannedDraw& draw) const
+{
+    const PixelRect& f = areas[draw.command].footprint;
+    const PixelRect reach{std::max(f.x0, drawn_.x0), std::max(f.y0, drawn_.y0), std::min(f.x1, drawn_.x1),
+                          std::min(f.y1, drawn_.y1)};
+    return reach.Empty() || Contains(draw.rect, reach);
+}
+
+void DrawPlanner::Group(const std::vector<DrawArea>& areas, const std::vector<std::uint64_t>& states)
+{
+    grouped_.clear();
+    keys_.clear();
+    for (const PlannedDraw& d : draws_) {
+        const DrawArea& a = areas[d.command];
+        // A draw held to its own rectangle changes the scissor, which costs as much as any
+        // other change of state; a clear is never moved.
+        std::uint64_t key = ~0ull;
+        if (!a.clear) {
+            key = states[d.command] * 0x9e3779b97f4a7c15ull ^ d.flags;
+            if (!FitsItsRect(areas, d))
+                key ^= (static_cast<std::uint64_t>(d.rect.x0) << 48 |
+                        static_cast<std::uint64_t>(d.rect.y0) << 32 |
+                        static_cast<std::uint64_t>(d.rect.x1) << 16 | static_cast<std::uint64_t>(d.rect.y1)) *
+                       0xff51afd7ed558ccdull;
+            if (key == ~0ull) key = 0;
+        }
+        // Where it can change pixels: back past draws that share none, to the last of its state.
+        const PixelRect reach{std::max(d.rect.x0, a.footprint.x0), std::max(d.rect.y0, a.footprint.y0),
+                              std::min(d.rect.x1, a.footprint.x1), std::min(d.rect.y1, a.footprint.y1)};
+        std::size_t at = grouped_.size();
+        for (std::size_t j = grouped_.size(); key != ~0ull && j-- > 0;) {
+            if (keys_[j] == key) {
+                at = j + 1;
+                break;
+            }
+            const PlannedDraw& g = grouped_[j];
+            const PixelRect& f = areas[g.command].footprint;
+            const PixelRect other{std::max(g.rect.x0, f.x0), std::max(g.rect.y0, f.y0),
+                                  std::min(g.rect.x1, f.x1), std::min(g.rect.y1, f.y1)};
+            if (Intersect(other, reach)) break;
+        }
+        grouped_.insert(grouped_.begin() + static_cast<long>(at), d);
+        keys_.insert(keys_.begin() + static_cast<long>(at), key);
+    }
+    std::swap(draws_, grouped_);
 }
 
 }  // namespace d3d9

@@ -1,6 +1,6 @@
 // The OpenGL device: the GL entry points beyond 1.1, creation on the main window's
-// context, the framebuffer objects that are its back buffer, textures and vertex buffers
-// as GL objects, and letting go of them all when the window goes.
+// context, the framebuffer objects that are its back buffer, vertex buffers as GL objects,
+// and letting go of them all when the window goes. Textures: d3d9_gl_textures.cpp.
 #include <cstdio>
 #include <cstring>
 
@@ -116,6 +116,7 @@ GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, co
     liveDevice = this;
     SetWindowGoneHook(OnWindowGone);
     areas_.reserve(256);
+    states_.reserve(256);
 }
 
 GlDevice::~GlDevice()
@@ -138,6 +139,7 @@ void GlDevice::WindowGone()
 void GlDevice::ReleaseGl()
 {
     DetachResources();
+    ReleaseTextures();
     for (GLsync& fence : inFlight_) {
         if (fence) gl_.DeleteSync(fence);
         fence = nullptr;
@@ -192,7 +194,8 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    direct_ = (!Backends().presentation.shown || showsPart_) && w == width_ && h == height_ && (!depth_ || depthBits >= 16);
+    direct_ = (!Backends().presentation.shown || showsPart_) && w == width_ && h == height_ &&
+              (!depth_ || depthBits >= 16);
     if (!direct_ && !MakeFramebuffers()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
@@ -202,55 +205,6 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
 }
 
 // --- resources
-
-bool GlDevice::UploadTexture(Texture* t)
-{
-    if (lost_) return false;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (t->width > maxSize || t->height > maxSize) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glGenTextures(1, &t->glName);
-    glBindTexture(GL_TEXTURE_2D, t->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->rgba.data());
-    appliedTexture_ = ~0ull;  // the binding changed behind the cache
-    if (glGetError() != GL_NO_ERROR) return false;
-    // GL keeps its own copy; a second one here would only double the game's texture memory.
-    std::vector<std::uint8_t>().swap(t->rgba);
-    return true;
-}
-
-void GlDevice::DeleteTexture(Texture* t)
-{
-    if (t->glName && !lost_) glDeleteTextures(1, &t->glName);
-    t->glName = 0;
-    appliedTexture_ = ~0ull;
-    if (texelsOf_ == t->serial) {
-        texelsOf_ = 0;
-        std::vector<std::uint8_t>().swap(texels_);
-    }
-}
-
-bool GlDevice::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
-{
-    if (lost_ || !t->glName) return false;
-    if (texelsOf_ != t->serial) {
-        texels_.resize(static_cast<std::size_t>(t->width) * t->height * 4);
-        glBindTexture(GL_TEXTURE_2D, t->glName);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
-        appliedTexture_ = ~0ull;
-        texelsOf_ = t->serial;
-    }
-    // Uploaded top row first, so it reads back the same way.
-    std::memcpy(rgba, &texels_[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
-    return true;
-}
 
 bool GlDevice::CreateBufferStorage(VertexBuffer* b)
 {

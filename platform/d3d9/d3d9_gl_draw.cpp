@@ -142,13 +142,30 @@ void GlDevice::ExecutePlanned(const FrameCommand* commands)
         scissorOn_ = true;
     }
     for (const PlannedDraw& p : planner_.Draws()) {
-        Scissor(p.rect);
+        // One scissor for every draw that stays within its rectangle anyway.
+        Scissor(planner_.FitsItsRect(areas_, p) ? drawn_ : p.rect);
         const FrameCommand& c = commands[p.command];
         if (c.kind == FrameCommand::kDraw)
             Draw(c, p.flags);
         else
             Clear(c);
     }
+}
+
+// Everything of a draw's state whose change between draws costs the software renderer a
+// new fragment program or pipeline; matrices and vertex buffers change cheaply.
+std::uint64_t GlDevice::StateOf(const FrameCommand& c) const
+{
+    if (c.kind != FrameCommand::kDraw) return 0;
+    const DrawState& s = c.state;
+    const DWORD fields[] = {s.zEnable,    s.zWrite,   s.zFunc,     s.cullMode,  s.lighting,
+                            s.alphaBlend, s.srcBlend, s.destBlend, s.colorOp,   s.colorArg1,
+                            s.colorArg2,  s.alphaOp,  s.alphaArg1, s.alphaArg2, s.textureTransformFlags,
+                            s.fvf};
+    // Bitmaps in the atlas page all count as one texture (TextureFor may pick another).
+    std::uint64_t h = s.texture && (s.fvf & D3DFVF_TEX1) ? s.texture->glName : 0;
+    for (DWORD f : fields) h = (h ^ f) * 1099511628211ull;
+    return h;
 }
 
 void GlDevice::Scissor(const PixelRect& r)
@@ -279,11 +296,13 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
         appliedTextureOn_ = textured;
     }
     if (textured) {
-        if (s.texture->serial != appliedTexture_) {
-            glBindTexture(GL_TEXTURE_2D, s.texture->glName);
-            appliedTexture_ = s.texture->serial;
+        bool inAtlas = false;
+        const GLuint name = TextureFor(c, &inAtlas);
+        if (name != appliedTexture_) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            appliedTexture_ = name;
         }
-        ApplyStage(s);
+        ApplyStage(s, inAtlas ? &glTextures_[s.texture->glEntry] : nullptr);
     }
     applied_ = s;
     applied_.alphaBlend = alphaBlend;
@@ -316,7 +335,7 @@ bool PassesTexel(DWORD op, DWORD arg1, DWORD arg2)
 
 }  // namespace
 
-void GlDevice::ApplyStage(const DrawState& s)
+void GlDevice::ApplyStage(const DrawState& s, const GlTexture* atlased)
 {
     const bool whiteDiffuse = !(s.fvf & D3DFVF_DIFFUSE) && !s.lighting;
     const int env = whiteDiffuse && PassesTexel(s.colorOp, s.colorArg1, s.colorArg2) &&
@@ -337,7 +356,10 @@ void GlDevice::ApplyStage(const DrawState& s)
             Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1,
                     s.alphaArg2);
     }
-    if (all || s.textureTransformFlags != a.textureTransformFlags || !SameMatrix(s.texture0, a.texture0)) {
+    const int place[4] = {atlased ? atlased->x : -1, atlased ? atlased->y : -1, atlased ? atlased->width : -1,
+                          atlased ? atlased->height : -1};
+    if (all || s.textureTransformFlags != a.textureTransformFlags || !SameMatrix(s.texture0, a.texture0) ||
+        std::memcmp(place, appliedPlace_, sizeof place) != 0) {
         // With two coordinates Direct3D transforms (u, v, 1): the offset sits in the third
         // row. GL transforms (s, t, 0, 1) by columns.
         GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -346,8 +368,18 @@ void GlDevice::ApplyStage(const DrawState& s)
             m[0] = t._11, m[4] = t._21, m[12] = t._31;
             m[1] = t._12, m[5] = t._22, m[13] = t._32;
         }
+        if (atlased) {
+            // Then into the bitmap's place in the page.
+            const GLfloat sx = static_cast<GLfloat>(atlased->width) / kAtlasWidth;
+            const GLfloat sy = static_cast<GLfloat>(atlased->height) / kAtlasHeight;
+            const GLfloat ox = static_cast<GLfloat>(atlased->x) / kAtlasWidth;
+            const GLfloat oy = static_cast<GLfloat>(atlased->y) / kAtlasHeight;
+            m[0] *= sx, m[4] *= sx, m[12] = m[12] * sx + ox;
+            m[1] *= sy, m[5] *= sy, m[13] = m[13] * sy + oy;
+        }
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(m);
+        std::memcpy(appliedPlace_, place, sizeof place);
     }
     appliedStage_ = s;
 }

@@ -46,6 +46,9 @@ void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan
     }
     depthless_ = depth_ && DepthTestAlwaysPasses(areas_, region);
     planner_.Plan(areas_, plan.changes, depth_ && !depthless_, width_, height_);
+    states_.resize(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) states_[i] = StateOf(frame[i]);
+    planner_.Group(areas_, states_);
     planned_ = true;
     drawn_ = planner_.Drawn();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -119,14 +120,15 @@ TEST_F(GlDevice, TexturesArePointSampled)
     }
 }
 
-// The OpenGL device keeps no CPU copy of a texture: texel queries read GL's, of either
-// texture in turn, top row first, keyed texels transparent black.
+// Texel queries read the texture as loaded, of either texture in turn, top row first,
+// keyed texels transparent black: a large one from GL, a small one from the atlas page's
+// copy.
 TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
 {
-    const std::vector<std::uint32_t> a = {0xFFFF0000, 0xFF0000FF, 0xFF102030,
-                                          0xFF00FF00, 0xFF405060, 0xFFFFFFFF};
+    std::vector<std::uint32_t> a(150 * 2, 0xFF405060);
+    a[0] = 0xFFFF0000, a[1] = 0xFF0000FF, a[2] = 0xFF102030, a[150] = 0xFF00FF00, a[299] = 0xFFFFFFFF;
     const std::vector<std::uint32_t> b = {0xFF0000FF, 0xFF804020};
-    IDirect3DTexture9* ta = Texture("texels_a.bmp", 3, 2, a);
+    IDirect3DTexture9* ta = Texture("texels_a.bmp", 150, 2, a);
     IDirect3DTexture9* tb = Texture("texels_b.bmp", 1, 2, b);
     const auto expect = [](IDirect3DTexture9* t, int w, const std::vector<std::uint32_t>& argb) {
         for (int i = 0; i < static_cast<int>(argb.size()); ++i) {
@@ -139,11 +141,72 @@ TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
             EXPECT_EQ(c[3], keyed >> 24) << "texel " << i;
         }
     };
-    expect(ta, 3, a);
+    expect(ta, 150, a);
     expect(tb, 1, b);
-    expect(ta, 3, a);
+    expect(ta, 150, a);
     std::uint8_t c[4];
-    EXPECT_FALSE(TextureTexel(ta, 3, 0, c));
+    EXPECT_FALSE(TextureTexel(ta, 150, 0, c));
+    EXPECT_FALSE(TextureTexel(tb, 1, 0, c));
+}
+
+// Small bitmaps share one atlas page and identical ones one texture; each is still drawn
+// as a texture of its own would be, wrapping included, and more than the page holds get
+// textures of their own.
+TEST_F(GlDevice, SmallTexturesDrawAsTexturesOfTheirOwn)
+{
+    IDirect3DTexture9* redGreen = Texture("wrap.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
+    IDirect3DTexture9* again = Texture("wrap_again.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
+    // Twice across: u from 0 to 2 repeats the two texels.
+    Vertex twice[6] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 2, 0},  {1, -1, 0.5f, 2, 1},
+                       {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 2, 1}, {-1, -1, 0.5f, 0, 1}};
+    IDirect3DVertexBuffer9* vb = Rect(-1, -1, 1, 1, 0.5f);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, twice, sizeof twice);
+    vb->Unlock();
+    for (IDirect3DTexture9* t : {redGreen, again}) {
+        Begin();
+        Draw(vb, t);
+        End();
+        for (int x = 0; x < kW; x += 5)
+            ASSERT_EQ(Pixel(x, kH / 2), (x / (kW / 4)) % 2 == 0 ? kRed : kGreen) << "column " << x;
+    }
+    IDirect3DVertexBuffer9* full = Rect(-1, -1, 1, 1, 0.5f);
+    std::vector<IDirect3DTexture9*> many;
+    for (int i = 0; i < 80; ++i) {
+        const std::uint32_t colour = 0xFF000000 | (i * 3) << 16 | (255 - i * 3) << 8 | 0x40;
+        many.push_back(Texture(("many" + std::to_string(i) + ".bmp").c_str(), 52, 52,
+                               std::vector<std::uint32_t>(52 * 52, colour)));
+    }
+    const auto expectDrawn = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            Begin();
+            Draw(full, many[i]);
+            End();
+            const Rgb colour{i * 3, 255 - i * 3, 0x40};
+            ASSERT_EQ(Pixel(kW / 2, kH / 2), colour) << "bitmap " << i;
+            ASSERT_EQ(Pixel(0, 0), colour) << "bitmap " << i;
+            ASSERT_EQ(Pixel(kW - 1, kH - 1), colour) << "bitmap " << i;
+        }
+    };
+    expectDrawn(0, 80);
+    // Gone textures leave their bitmaps in the page until new ones need the room.
+    for (int i = 0; i < 40; ++i) {
+        owned.erase(std::find(owned.begin(), owned.end(), many[i]));
+        many[i]->Release();
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::uint32_t colour = 0xFF000000 | (i * 3) << 16 | (255 - i * 3) << 8 | 0x40;
+        many[i] = Texture(("again" + std::to_string(i) + ".bmp").c_str(), 52, 52,
+                          std::vector<std::uint32_t>(52 * 52, colour | 0x01));
+    }
+    for (int i = 0; i < 40; ++i) {
+        Begin();
+        Draw(full, many[i]);
+        End();
+        ASSERT_EQ(Pixel(kW / 2, kH / 2), (Rgb{i * 3, 255 - i * 3, 0x41})) << "new bitmap " << i;
+    }
+    expectDrawn(40, 80);
 }
 
 TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)

@@ -14,10 +14,11 @@ D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b);
 
 // Where a draw lands on screen.
 struct Placement {
-    ScreenBox box;    // the span of its vertices, cut to the screen
-    float depth;      // the z / w every vertex shares, NaN when they differ
-    float nearest;    // the least z / w of any vertex, -infinity when unbounded
-    ScreenRect rect;  // filled when the triangles make one upright rectangle
+    ScreenBox box;              // the span of its vertices, cut to the screen
+    float depth;                // the z / w every vertex shares, NaN when they differ
+    float nearest;              // the least z / w of any vertex, -infinity when unbounded
+    ScreenRect rect;            // filled when the triangles make one upright rectangle
+    float uvLow[2], uvHigh[2];  // the span of the texture coordinates, as transformed
 };
 
 // Takes every vertex the draw reads through toClip (world x view x projection). False when

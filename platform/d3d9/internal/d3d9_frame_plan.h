@@ -24,7 +24,8 @@ struct PixelRect {
 
 // What one recorded command can do to the pixels of the target.
 struct DrawArea {
-    PixelRect touch;        // every pixel it can change
+    PixelRect touch;        // every pixel it can change, and two more around them
+    PixelRect footprint;    // every pixel it can change, and one more around them
     PixelRect cover;        // pixels it makes wholly its own where its fragments pass the depth test,
     PixelRect hole;         // except these
     PixelRect keep;         // pixels it surely leaves as they are
@@ -71,8 +72,17 @@ public:
     // depthTested: the frame is drawn with its depth test, not every fragment passing it.
     void Plan(const std::vector<DrawArea>& areas, const std::vector<FrameDifference>* differences,
               bool depthTested, int width, int height);
-    // In command order, each command in as few rectangles as the cells allow.
+    // Each command in as few rectangles as the cells allow; in command order, unless Group
+    // moved some.
     const std::vector<PlannedDraw>& Draws() const { return draws_; }
+    // Whether the draw may be scissored to all that is drawn (Drawn()) in place of its own
+    // rectangle: it changes no pixel outside that rectangle anyway.
+    bool FitsItsRect(const std::vector<DrawArea>& areas, const PlannedDraw& draw) const;
+    // Moves draws next to earlier ones of the same state (states: one key per command; the
+    // flags and the scissor count as well), where no draw in between shares a pixel with
+    // them, so the picture stays the same: each change of state costs the software
+    // renderer far more than a draw.
+    void Group(const std::vector<DrawArea>& areas, const std::vector<std::uint64_t>& states);
     // The box of every pixel drawn: all that can differ from the last presented frame.
     const PixelRect& Drawn() const { return drawn_; }
     // Some drawn pixel has no clear and no covering draw under it: the frame is drawn over
@@ -100,6 +110,8 @@ private:
     std::array<bool, kMaxCells> needed_{};
     std::vector<PixelRect> differing_;
     std::vector<std::uint16_t> blockers_;
+    std::vector<PlannedDraw> grouped_;
+    std::vector<std::uint64_t> keys_;
 };
 
 }  // namespace d3d9

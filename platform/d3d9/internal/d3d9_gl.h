@@ -74,6 +74,21 @@ protected:
     void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan) override;
 
 private:
+    // One per distinct bitmap, with the number of textures drawing from it; none: a bitmap
+    // kept in the atlas page for the next texture of it, or (name 0) a free entry.
+    struct GlTexture {
+        GLuint name = 0;     // its own texture, or the atlas page
+        int x = -1, y = -1;  // where its texels start in the page; -1 for one of its own
+        std::uint64_t hash = 0;
+        int width = 0, height = 0;
+        int users = 0;
+        std::vector<std::uint8_t> texels;  // in the page only: the bitmap, rows top to bottom
+        GLuint own = 0;  // in the page only: a texture of its own for draws that wrap further
+    };
+    static constexpr int kAtlasWidth = 512, kAtlasHeight = 384;
+    struct AtlasSlot {
+        int x, y, width, height;  // border included
+    };
     bool MakeFramebuffers();
     // Where the last presented frame can be read: framebuffer and buffer.
     void BindFrameForReading();
@@ -82,8 +97,9 @@ private:
     void ExecutePlanned(const FrameCommand* commands);
     void Clear(const FrameCommand& command);
     void Draw(const FrameCommand& command, std::uint8_t planFlags);
-    void ApplyStage(const DrawState& s);
+    void ApplyStage(const DrawState& s, const GlTexture* atlased);
     void Scissor(const PixelRect& r);
+    std::uint64_t StateOf(const FrameCommand& command) const;
     // Shows the drawn part of the back buffer in the window, or with inPart false the whole
     // frame by a swap; the one place a frame leaves for the window.
     void Present(const PixelRect& drawn, bool inPart);
@@ -108,6 +124,7 @@ private:
     bool depthless_ = false;
     PixelRect drawn_;
     std::vector<DrawArea> areas_;
+    std::vector<std::uint64_t> states_;  // StateOf each command
     DrawPlanner planner_;
     // The window can be shown a part of the frame, not only the whole; and the frame is
     // drawn straight into the window's own buffer, which keeps it (no framebuffer objects).
@@ -123,6 +140,19 @@ private:
     static constexpr int kFramesInFlight = 2;
     GLsync inFlight_[kFramesInFlight] = {};
     int oldestInFlight_ = 0;
+    bool SameTexels(const GlTexture& e, const std::vector<std::uint8_t>& rgba);
+    bool PlaceInAtlas(GlTexture* e);
+    void UploadToAtlas(const GlTexture& e);
+    bool EvictFromAtlas();
+    void Forget(GlTexture* e);
+    void ReleaseTextures();
+    // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
+    // must pick its bitmap out.
+    GLuint TextureFor(const FrameCommand& c, bool* inAtlas);
+    std::vector<GlTexture> glTextures_;
+    GLuint atlas_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // the row of the page being filled
+    std::vector<AtlasSlot> freeSlots_;
     // The texels of the texture read last, so reading many of one texture reads it once.
     std::uint64_t texelsOf_ = 0;
     std::vector<std::uint8_t> texels_;
@@ -137,6 +167,8 @@ private:
     int appliedEnv_ = -1;  // 0 replace, 1 combine
     bool stateKnown_ = false;
     DrawState appliedStage_;  // stage 0 as last set for a textured draw
+    // and the place in the atlas page the texture matrix picked: x, y, width, height
+    int appliedPlace_[4] = {-1, -1, -1, -1};
     bool stageKnown_ = false;
 };
 

@@ -56,6 +56,7 @@ public:
     DeviceCore* device;  // null once the device is gone
     const std::uint64_t serial;
     unsigned glName = 0;
+    int glEntry = -1;  // the OpenGL device's record of its bitmap
     const int width;
     const int height;
     const std::string path;
@@ -150,10 +151,11 @@ struct FrameCommand {
     D3DPRIMITIVETYPE primitive;
     UINT startVertex;
     UINT vertexCount;
-    ScreenBox box;    // what the draw can cover, worked out when it was recorded
-    float depth;      // z / w shared by every vertex (a flat quad facing the eye), else NaN
-    float nearest;    // the least z / w of its vertices; -infinity when unknown
-    ScreenRect rect;  // its shape, where it is an upright rectangle
+    ScreenBox box;              // what the draw can cover, worked out when it was recorded
+    float depth;                // z / w shared by every vertex (a flat quad facing the eye), else NaN
+    float nearest;              // the least z / w of its vertices; -infinity when unknown
+    ScreenRect rect;            // its shape, where it is an upright rectangle
+    float uvLow[2], uvHigh[2];  // the span of its texture coordinates (transformed)
 };
 
 // A command that differs from the last drawn frame: where it lay then and lies now, and the
