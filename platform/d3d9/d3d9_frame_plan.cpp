@@ -45,6 +45,23 @@ int Ceil(float v)
     return static_cast<int>(std::ceil(v));
 }
 
+// How far the rasteriser may place an edge from where it is worked out here, in pixels:
+// it snaps vertices to 1/256 of a pixel and interpolates in single precision; a sixteenth
+// leaves room many times over.
+constexpr float kSlack = 1.0f / 16;
+
+// The first pixel whose centre lies past an edge at p (by kSlack), and the first whose
+// centre no longer lies before an edge at p: pixels [CentresFrom(a), CentresBefore(b)) have
+// their centres surely within a..b.
+int CentresFrom(float p)
+{
+    return static_cast<int>(std::ceil(p + kSlack - 0.5f));
+}
+int CentresBefore(float p)
+{
+    return static_cast<int>(std::ceil(p - kSlack - 0.5f));
+}
+
 // Keeps huge or non-finite values (a quad far larger than the view) within int range.
 float Tame(float v)
 {
@@ -116,9 +133,8 @@ DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuff
     if (!r.filled || s.cullMode != D3DCULL_NONE) return a;
     const float px0 = Tame((r.x0 + 1.0f) * 0.5f * width), px1 = Tame((r.x1 + 1.0f) * 0.5f * width);
     const float py0 = Tame((r.y0 + 1.0f) * 0.5f * height), py1 = Tame((r.y1 + 1.0f) * 0.5f * height);
-    // Pixels whose centres lie at least three quarters of a pixel inside every edge.
     const PixelRect inner =
-        Cut({Ceil(px0 + 0.25f), Ceil(py0 + 0.25f), Floor(px1 - 0.25f), Floor(py1 - 0.25f)}, width, height);
+        Cut({CentresFrom(px0), CentresFrom(py0), CentresBefore(px1), CentresBefore(py1)}, width, height);
     if (!s.alphaBlend) {
         a.cover = inner;
         return a;
@@ -139,9 +155,13 @@ DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuff
         a.cover = PixelRect{};
         return a;
     }
-    a.hole = Cut({Floor(xl) - 1, Floor(yl) - 1, Ceil(xh) + 1, Ceil(yh) + 1}, width, height);
+    // Pixels whose centres may sample a texel that is not opaque, and those whose centres
+    // surely sample only clear ones.
+    a.hole = Cut({CentresFrom(xl - 2 * kSlack), CentresFrom(yl - 2 * kSlack), CentresBefore(xh + 2 * kSlack),
+                  CentresBefore(yh + 2 * kSlack)},
+                 width, height);
     if (alpha.clearWithin)
-        a.keep = Cut({Ceil(xl) + 1, Ceil(yl) + 1, Floor(xh) - 1, Floor(yh) - 1}, width, height);
+        a.keep = Cut({CentresFrom(xl), CentresFrom(yl), CentresBefore(xh), CentresBefore(yh)}, width, height);
     return a;
 }
 

@@ -279,12 +279,19 @@ bool Inside(const PixelRect& outer, const PixelRect& inner)
     return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
 }
 
-TEST_F(RecordedAreas, AnUprightQuadCoversTheInsideOfItsPixelsAndTouchesAlittleMore)
+bool Same(const PixelRect& a, const PixelRect& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+// Pixels 25..75 have their centres inside the quad, well clear of its edges.
+TEST_F(RecordedAreas, AnUprightQuadCoversThePixelsWhoseCentresItHoldsAndTouchesAlittleMore)
 {
     const DrawArea a = AreaOf(0.0f, FALSE);
-    EXPECT_TRUE(Inside(a.touch, {25, 25, 75, 75}));
-    EXPECT_TRUE(Inside({24, 24, 76, 76}, a.cover)) << "no pixel covered whose centre is not well inside";
-    EXPECT_TRUE(Inside(a.cover, {26, 26, 74, 74}));
+    EXPECT_TRUE(Inside(a.touch, {24, 24, 76, 76}));
+    EXPECT_TRUE(Inside(a.footprint, {24, 24, 76, 76}));
+    EXPECT_TRUE(Inside(a.touch, a.footprint));
+    EXPECT_TRUE(Same(a.cover, {25, 25, 75, 75}));
     EXPECT_TRUE(a.hole.Empty()) << "unblended, every texel replaces what lies beneath";
     EXPECT_TRUE(a.keep.Empty());
     EXPECT_FALSE(a.blendOff);
@@ -296,10 +303,9 @@ TEST_F(RecordedAreas, ABlendedQuadIsOpaqueButForItsClearTexelsWhichItLeavesAlone
     // The clear texels land in the top right quarter: pixels 50..75 across, 50..75 up.
     const DrawArea a = AreaOf(0.0f, TRUE);
     EXPECT_TRUE(a.blendOff);
-    EXPECT_TRUE(Inside(a.hole, {50, 50, 75, 75})) << "the hole holds every clear texel";
-    EXPECT_TRUE(Inside({47, 47, 78, 78}, a.hole)) << "and little more";
-    EXPECT_TRUE(Inside({50, 50, 75, 75}, a.keep)) << "what it keeps is clear texels only";
-    EXPECT_TRUE(Inside(a.keep, {53, 53, 72, 72}));
+    EXPECT_TRUE(Same(a.cover, {25, 25, 75, 75}));
+    EXPECT_TRUE(Same(a.hole, {50, 50, 75, 75}));
+    EXPECT_TRUE(Same(a.keep, {50, 50, 75, 75}));
 }
 
 TEST_F(RecordedAreas, TurnedOrCulledQuadsCoverNothing)
