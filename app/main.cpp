@@ -1,5 +1,10 @@
 // Entry point: reads the command line, chooses how the platform layer meets the host,
 // and runs the application.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +16,27 @@
 #include "platform/win/host.h"
 
 namespace {
+
+// A launcher may start the game with standard input, output or error closed (nelox >&-).
+// The next descriptor opened would then take that number: the X or D-Bus socket, say,
+// into which the failure lines meant for standard output would go, until the peer hangs
+// up and the game dies of SIGPIPE with the board in play. So each closed one is opened on
+// /dev/null before anything else opens a file or socket: this runs before main and before
+// the game's static objects are built (the libraries' own start-up opens nothing). The
+// lines are written where nobody reads them; a reader that went away must not end the
+// game either, so SIGPIPE is ignored (child programs get it back, see child_process.cpp).
+__attribute__((constructor(101))) void KeepStandardStreamsOpen()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void PrintUsage(std::FILE* out)
 {
