@@ -22,7 +22,7 @@ namespace {
 // into which the failure lines meant for standard output would go, until the peer hangs
 // up and the game dies of SIGPIPE with the board in play. So each closed one is opened on
 // /dev/null before anything else opens a file or socket: this runs before main and before
-// the game's static objects are built (the libraries' own start-up opens nothing). The
+// the game's own static objects are built. The
 // lines are written where nobody reads them; a reader that went away must not end the
 // game either, so SIGPIPE is ignored (child programs get it back, see child_process.cpp).
 __attribute__((constructor(101))) void KeepStandardStreamsOpen()

@@ -17,6 +17,7 @@
 
 #include "core/puzzle_file.h"
 #include "core/solver.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -250,9 +251,11 @@ int main(int argc, char** argv)
     const char* name = fromStdin ? "standard input" : file;
     const int fd = fromStdin ? 0 : open(file, O_RDONLY | O_CLOEXEC);
     struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // A closed standard input (<&-) fails fstat with EBADF, which is what it is said to be.
+    const bool opened = fd >= 0 && fstat(fd, &info) == 0;
+    if (!opened || S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "nelox-solve: cannot open %s: %s\n", name,
-                     fd < 0 ? std::strerror(errno) : "is a directory");
+                     opened ? "is a directory" : std::strerror(errno));
         if (fd > 0) close(fd);
         return 2;
     }
@@ -269,13 +272,15 @@ int main(int argc, char** argv)
     BomFilter bom(input);
     static char buffer[1 << 16];
     while (!input.Done()) {
-        // Whatever is answered is out before the next read may wait for more input.
-        std::fflush(stdout);
+        // Whatever is answered is out before the next read may wait for more input; output
+        // nobody takes any more ends the work instead of solving on into it.
+        if (!OutputWritten("nelox-solve")) return 2;
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "nelox-solve: cannot read %s: %s\n", name, std::strerror(errno));
+            const int error = errno;
+            OutputWritten("nelox-solve");
+            std::fprintf(stderr, "nelox-solve: cannot read %s: %s\n", name, std::strerror(error));
             return 2;
         }
         if (n == 0) break;
@@ -283,5 +288,6 @@ int main(int argc, char** argv)
     }
     if (!fromStdin) close(fd);
     bom.Finish();
-    return input.Finish();
+    const int status = input.Finish();
+    return OutputWritten("nelox-solve", true) ? status : 2;
 }

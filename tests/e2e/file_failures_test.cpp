@@ -174,4 +174,46 @@ TEST_F(FileFailures, ScriptLinesOutOfBoundsAreMalformed)
     EXPECT_NE(run.err.find("big.script:2: line longer than"), std::string::npos) << run.err;
 }
 
+// A puzzle saved by an editor that starts its files with a UTF-8 byte order mark: the game
+// loads it, nelox-solve solves it and nelox-generate rates it as the same file without one.
+TEST_F(FileFailures, AByteOrderMarkIsReadAlikeByTheGameAndTheTools)
+{
+    const std::string puzzle =
+        ".5..83.17...1..4..3.4..56.8....3...9.9.8245....6....7...9....5...729..861.36.72.4";
+    std::string text;
+    for (int row = 0; row < 9; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            const char ch = puzzle[static_cast<size_t>(row * 9 + col)];
+            text += ch == '.' ? std::string("|0") : std::string("|*") + ch;
+        }
+        text += "\r\n";
+    }
+    WriteFile(Path("plain.txt"), text);
+    WriteFile(Path("marked.txt"), "\xEF\xBB\xBF" + text);
+    Script s;
+    s.Line("file " + Path("plain.txt")).Tap("L").Dump(Path("plain.json"));
+    s.Line("file " + Path("marked.txt")).Tap("L").Dump(Path("marked.json"));
+    const GameRun run = RunScript(dir_, s.Text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue plain = ReadDump(Path("plain.json")), marked = ReadDump(Path("marked.json"));
+    EXPECT_EQ(marked["grid"].Ints(), plain["grid"].Ints());
+    EXPECT_EQ(marked["solverCells"].Ints(), plain["solverCells"].Ints());
+    EXPECT_EQ(marked["messages"].items.size(), 0u);
+
+    const fs::path tools = fs::path(NeloxBinary()).parent_path();
+    const ProgramRun solvedPlain = RunProgram((tools / "nelox-solve").string(), {Path("plain.txt")});
+    const ProgramRun solvedMarked = RunProgram((tools / "nelox-solve").string(), {Path("marked.txt")});
+    EXPECT_EQ(solvedPlain.out,
+              "652483917978162435314975628825736149791824563436519872269348751547291386183657294\n");
+    EXPECT_EQ(solvedMarked.out, solvedPlain.out);
+    const ProgramRun ratedPlain =
+        RunProgram((tools / "nelox-generate").string(), {"--rate", Path("plain.txt")});
+    const ProgramRun ratedMarked =
+        RunProgram((tools / "nelox-generate").string(), {"--rate", Path("marked.txt")});
+    ASSERT_EQ(ratedPlain.status, 0) << ratedPlain.err;
+    EXPECT_EQ(ratedMarked.status, 0) << ratedMarked.out;
+    EXPECT_EQ(ratedMarked.out.substr(ratedMarked.out.find(": ")),
+              ratedPlain.out.substr(ratedPlain.out.find(": ")));
+}
+
 }  // namespace
