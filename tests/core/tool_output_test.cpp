@@ -21,8 +21,8 @@ protected:
     // The tool run through sh, so the test can set up its streams as a shell user does.
     ProgramRun Shell(const std::string& command)
     {
-        return RunProgram("/bin/sh", {"-c", command}, {"SOLVE=" NELOX_SOLVE_PATH, "GENERATE=" NELOX_GENERATE_PATH},
-                          60);
+        return RunProgram("/bin/sh", {"-c", command},
+                          {"SOLVE=" NELOX_SOLVE_PATH, "GENERATE=" NELOX_GENERATE_PATH}, 60);
     }
 };
 
@@ -48,7 +48,8 @@ TEST_F(ToolOutput, FullDiskIsAFailureWithItsReason)
     for (const ToolCase& c : Commands()) {
         const ProgramRun run = Shell("IN='" + in + "'; " + c.command + " > /dev/full");
         EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(": cannot write standard output: No space left on device\n"), std::string::npos)
+        EXPECT_NE(run.err.find(": cannot write standard output: No space left on device\n"),
+                  std::string::npos)
             << c.what << ": " << run.err;
     }
 }
@@ -90,10 +91,14 @@ TEST_F(ToolOutput, FailureLinesGoToStandardErrorOnly)
         std::string command;
         const char* said;
     } cases[] = {
-        {"solve a closed stdin", "\"$SOLVE\" <&-", "nelox-solve: cannot open standard input: Bad file descriptor"},
-        {"solve a missing file", "\"$SOLVE\" /no/such.txt", "nelox-solve: cannot open /no/such.txt: No such file"},
-        {"rate a missing file", "\"$GENERATE\" --rate /no/such.txt", "nelox-generate: cannot read /no/such.txt"},
-        {"rate a closed stdin", "\"$GENERATE\" --rate <&-", "nelox-generate: cannot read standard input: Bad file"},
+        {"solve a closed stdin", "\"$SOLVE\" <&-",
+         "nelox-solve: cannot open standard input: Bad file descriptor"},
+        {"solve a missing file", "\"$SOLVE\" /no/such.txt",
+         "nelox-solve: cannot open /no/such.txt: No such file"},
+        {"rate a missing file", "\"$GENERATE\" --rate /no/such.txt",
+         "nelox-generate: cannot read /no/such.txt"},
+        {"rate a closed stdin", "\"$GENERATE\" --rate <&-",
+         "nelox-generate: cannot read standard input: Bad file"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = Shell(c.command);
