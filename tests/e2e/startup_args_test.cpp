@@ -96,7 +96,8 @@ TEST_F(StartupArgs, NewPuzzlesAreOfTheirGradeUniqueMinimalAndSymmetric)
         Script more;
         more.Line("file " + Path("saved.txt")).Tap("S").Line("file " + Path("saved.txt")).Tap("L");
         more.Line("dump " + Path("reloaded.json"));
-        const GameRun run = RunScript(dir_, "1 dump " + Path("start.json") + "\n" + more.Text(), {"--new", GradeName(grade)});
+        const GameRun run =
+            RunScript(dir_, "1 dump " + Path("start.json") + "\n" + more.Text(), {"--new", GradeName(grade)});
         ASSERT_EQ(run.status, 0) << run.err;
         const JsonValue dump = Dump();
         const std::vector<int> grid = dump["grid"].Ints();
@@ -123,9 +124,11 @@ TEST_F(StartupArgs, NewPuzzlesAreOfTheirGradeUniqueMinimalAndSymmetric)
 TEST_F(StartupArgs, SeedsAndWrongArguments)
 {
     std::vector<std::vector<int>> boards;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--new", "mittel", "--seed", "42"}, {"--seed", "42", "--new", "mittel"}, {"--new", "mittel"},
-             {"--new", "mittel"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--new", "mittel", "--seed", "42"},
+                                               {"--seed", "42", "--new", "mittel"},
+                                               {"--new", "mittel"},
+                                               {"--new", "mittel"}}) {
         ASSERT_EQ(Start(args).status, 0);
         boards.push_back(Dump()["grid"].Ints());
     }
