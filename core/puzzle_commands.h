@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/generator.h"
+#include "sudoku/generator.h"
 
 struct StartPuzzle {
     enum Kind { kDefault, kFile, kNew };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/generator.h"
-#include "core/solver.h"
+#include "sudoku/generator.h"
+#include "sudoku/solver.h"
 #include "tests/e2e/script_builder.h"
 #include "tests/support/game_run.h"
 #include "tests/support/test_scratch.h"
