@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (optionsEnd || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
+        if (optionsEnd || arg[0] != '-') {
             // A file manager's "Open with" hands over one path.
             if (start.kind == StartPuzzle::kFile)
                 return UsageError(std::string("more than one puzzle: '") + arg + "'");
@@ -106,8 +106,12 @@ int main(int argc, char** argv)
             scriptPath = argv[++i];
         } else if (std::strcmp(arg, "--new") == 0 && hasValue) {
             gradeWord = argv[++i];
+        } else if (std::strncmp(arg, "--new=", 6) == 0) {  // as nelox-generate takes --grade=
+            gradeWord = arg + 6;
         } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
             seedWord = argv[++i];
+        } else if (std::strncmp(arg, "--seed=", 7) == 0) {
+            seedWord = arg + 7;
         } else if (std::strcmp(arg, "--no-frame-skip") == 0) {
             host.frameSkip = false;
         } else if (std::strcmp(arg, "--no-tickless") == 0) {

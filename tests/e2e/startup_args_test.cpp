@@ -145,6 +145,7 @@ TEST_F(StartupArgs, SeedsAndWrongArguments)
         {{"--seed", "3"}, "--seed belongs to --new"},
         {{Path("a.txt"), "--new", "leicht"}, "a puzzle file and --new together"},
         {{Path("a.txt"), Path("b.txt")}, "more than one puzzle"},
+        {{"-"}, "unknown argument '-'"},
     };
     for (const auto& w : wrong) {
         fs::remove(dir_ / "start.json");
