@@ -233,11 +233,12 @@ namespace {
 
 // A dump or shot goes where the script says, but only into a regular file or a new name,
 // and a failed write leaves that path as it was: the writer the puzzle save uses never
-// opens a FIFO or a device and never removes a name it did not make.
+// opens a FIFO or a device and never removes a name it did not make. It is not synced:
+// waiting for the disk would stretch the frame it is taken in, which paced runs measure.
 bool WriteOutput(const char* what, const std::string& path, const std::string& bytes)
 {
     int error = 0;
-    if (WriteWholeFile(path.c_str(), bytes, &error) == FileWrite::kWritten) return true;
+    if (WriteWholeFile(path.c_str(), bytes, &error, false) == FileWrite::kWritten) return true;
     std::fprintf(stderr, "nelox: cannot write the %s %s: %s\n", what, path.c_str(),
                  error != 0 ? std::strerror(error) : "not a regular file");
     return false;

@@ -376,7 +376,7 @@ enum class Step { kDone, kNotOpened, kNotWritten, kNoUnnamedFile };
 // it has no name yet), closed, and renamed over the target; the folder is synced last, so
 // the rename too is on disk. Unnamed (O_TMPFILE): a kill before the rename leaves nothing.
 Step WriteAndRename(int dirFd, const std::string& name, const std::string& text, const struct stat* old,
-                    mode_t mode, bool unnamed, int& error)
+                    mode_t mode, bool unnamed, bool sync, int& error)
 {
     std::string temp;
     int fd;
@@ -396,7 +396,7 @@ Step WriteAndRename(int dirFd, const std::string& name, const std::string& text,
     // saving a player's file); elsewhere it is the user's own, as any new file.
     [[maybe_unused]] const bool ownerKept = old != nullptr && fchown(fd, old->st_uid, old->st_gid) == 0;
     ok = ok && fchmod(fd, mode) == 0;
-    ok = ok && fsync(fd) == 0;
+    ok = ok && (!sync || fsync(fd) == 0);
     if (!ok) error = errno;
     bool named = !unnamed;
     if (ok && unnamed) {
@@ -420,14 +420,15 @@ Step WriteAndRename(int dirFd, const std::string& name, const std::string& text,
         if (named) unlinkat(dirFd, temp.c_str(), 0);  // the name this save made, never another
         return refused ? Step::kNotOpened : Step::kNotWritten;
     }
-    fsync(dirFd);
+    if (sync) fsync(dirFd);
     return Step::kDone;
 }
 
 // The usual save, so the target is either the old file or the complete new one:
 // kNotOpened when the folder takes no temporary file, or will not let it replace the
 // target (another user's file in a sticky folder such as /tmp).
-Step ReplaceAtomically(const std::string& target, const std::string& text, const struct stat* old, int& error)
+Step ReplaceAtomically(const std::string& target, const std::string& text, const struct stat* old, bool sync,
+                       int& error)
 {
     const mode_t mode = old != nullptr ? old->st_mode & 07777 : NewFileMode();
     const int dirFd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -436,8 +437,8 @@ Step ReplaceAtomically(const std::string& target, const std::string& text, const
         return Step::kNotOpened;
     }
     const std::string name = NameOf(target);
-    Step step = WriteAndRename(dirFd, name, text, old, mode, true, error);
-    if (step == Step::kNoUnnamedFile) step = WriteAndRename(dirFd, name, text, old, mode, false, error);
+    Step step = WriteAndRename(dirFd, name, text, old, mode, true, sync, error);
+    if (step == Step::kNoUnnamedFile) step = WriteAndRename(dirFd, name, text, old, mode, false, sync, error);
     close(dirFd);
     return step;
 }
@@ -445,7 +446,7 @@ Step ReplaceAtomically(const std::string& target, const std::string& text, const
 // The save into the file itself. The old contents are read first and put back if the
 // write fails part way, so the file is left as it was wherever the disk still takes the
 // old bytes; space for the new text is asked for before anything is written.
-Step WriteInPlace(const std::string& target, const std::string& text, int& error)
+Step WriteInPlace(const std::string& target, const std::string& text, bool sync, int& error)
 {
     const int fd = OpenRegularFile(target.c_str(), O_RDWR | O_NOFOLLOW);
     if (fd < 0) {
@@ -477,10 +478,11 @@ Step WriteInPlace(const std::string& target, const std::string& text, int& error
         close(fd);
         return Step::kNotWritten;
     }
-    ok = WriteAllAt(fd, text, 0) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+    ok = WriteAllAt(fd, text, 0) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+         (!sync || fsync(fd) == 0);
     if (!ok) {
         error = errno;
-        if (WriteAllAt(fd, old, 0) && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
+        if (WriteAllAt(fd, old, 0) && ftruncate(fd, static_cast<off_t>(old.size())) == 0 && sync) fsync(fd);
     }
     if (close(fd) != 0 && ok) {
         error = errno;
@@ -499,7 +501,7 @@ int LockForSaving(const std::string& target)
     return fd;
 }
 
-FileWrite Save(const char* path, const std::string& bytes, int& error)
+FileWrite Save(const char* path, const std::string& bytes, bool sync, int& error)
 {
     error = 0;
     if (path == nullptr || *path == '\0') {
@@ -529,8 +531,8 @@ FileWrite Save(const char* path, const std::string& bytes, int& error)
         error = errno;
     } else {
         const bool inPlace = exists && KeepsItsInode(target, info);
-        if (!inPlace) step = ReplaceAtomically(target, bytes, exists ? &info : nullptr, error);
-        if (exists && step == Step::kNotOpened) step = WriteInPlace(target, bytes, error);
+        if (!inPlace) step = ReplaceAtomically(target, bytes, exists ? &info : nullptr, sync, error);
+        if (exists && step == Step::kNotOpened) step = WriteInPlace(target, bytes, sync, error);
     }
     if (lockFd >= 0) close(lockFd);
     if (step == Step::kDone) return FileWrite::kWritten;
@@ -539,10 +541,10 @@ FileWrite Save(const char* path, const std::string& bytes, int& error)
 
 }  // namespace
 
-FileWrite WriteWholeFile(const char* path, const std::string& bytes, int* error)
+FileWrite WriteWholeFile(const char* path, const std::string& bytes, int* error, bool sync)
 {
     int code = 0;
-    const FileWrite result = Save(path, bytes, code);
+    const FileWrite result = Save(path, bytes, sync, code);
     if (error != nullptr) *error = code;
     return result;
 }
@@ -550,7 +552,7 @@ FileWrite WriteWholeFile(const char* path, const std::string& bytes, int* error)
 bool WritePuzzleFile(const char* path, const int board[81], const char** failure)
 {
     int error = 0;
-    const FileWrite result = Save(path, FormatPuzzleText(board), error);
+    const FileWrite result = Save(path, FormatPuzzleText(board), true, error);
     if (result == FileWrite::kWritten) return true;
     const char* line = result == FileWrite::kRefused ? kPuzzleOpenFailed : kPuzzleSaveFailed;
     PrintFailure(line, path);

@@ -100,5 +100,7 @@ enum class FileWrite {
 // folder that takes no new file, is written in place instead, with its old contents put
 // back if that fails part way. Writes in place, and replacements, of one file are
 // serialised by an exclusive advisory lock (flock) on it. Never removes a name it did
-// not make. *error (if given) takes the errno of the failure.
-FileWrite WriteWholeFile(const char* path, const std::string& bytes, int* error = nullptr);
+// not make. *error (if given) takes the errno of the failure. Without sync the new contents
+// are not waited for on the disk (a scripted run's dumps, which a crash may lose, but which
+// must not hold up the frame they are taken in); the file is still whole or old, never torn.
+FileWrite WriteWholeFile(const char* path, const std::string& bytes, int* error = nullptr, bool sync = true);
