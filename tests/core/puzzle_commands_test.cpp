@@ -140,7 +140,8 @@ TEST_F(PuzzleCommands, LoadThatFailsKeepsTheBoardAndShowsTheLineInABox)
     SetBoardInPlay();
     const Snapshot before = Take();
     alarm(20);  // a load that waits on the FIFO is killed, not left hanging
-    for (const auto& path : {TempDir() / "no such dir" / "gone.txt", fifo, folder}) {
+    // A name outside the game's code page (U+65E5 U+672C) reaches the box as it is named.
+    for (const auto& path : {TempDir() / "no such dir" / "gone \xe6\x97\xa5\xe6\x9c\xac.txt", fifo, folder}) {
         ::testing::internal::CaptureStdout();
         Load(path);
         std::fflush(stdout);
