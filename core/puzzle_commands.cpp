@@ -38,6 +38,10 @@ CString CSudokuGame::AskFileName(bool open)
 {
     CFileDialog dialog(open ? TRUE : FALSE, ".txt", nullptr, 0,
                        "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||", nullptr);
+    // The first Laden of a run shows the bundled collection; from then on the dialog starts
+    // where the player was last. Speichern starts in a folder of the player's own.
+    const CString collection = MediaPath("spiele");
+    if (open) dialog.m_ofn.lpstrInitialDir = collection;
     CString name;
     if (dialog.DoModal() == IDOK) name = dialog.GetPathName();
     return name;
