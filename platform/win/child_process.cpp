@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/internal/child_process_owner.h"
 #include "platform/win/internal/modal_owner.h"
 #include "platform/win/windows_api.h"
 
@@ -156,7 +157,7 @@ std::string DescribeChildEnd(const ChildResult& result)
 }
 
 ChildResult RunChildProcess(const std::vector<std::string>& args, const std::function<bool()>& idle,
-                            size_t outputLimit)
+                            size_t outputLimit, const std::function<void(int pid)>& started)
 {
     ChildResult result;
     if (args.empty()) return result;
@@ -205,6 +206,7 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
         return result;
     }
     result.started = true;
+    if (started) started(pid);
     for (const pollfd& fd : pipes.fds) fcntl(fd.fd, F_SETFL, fcntl(fd.fd, F_GETFL) | O_NONBLOCK);
 
     for (;;) {
@@ -248,11 +250,14 @@ ChildResult RunModalChildProcess(const std::vector<std::string>& args, size_t ou
     // Only an end that comes while the child runs gives it up: a box shown by a dialog
     // already ended (a failure on the way out) is still shown.
     const bool endedBefore = MainDialogEnded();
+    ChildWindowOwner owner(MainWindowX11Id());
+    pid_t child = 0;
     return RunChildProcess(
         args,
-        [endedBefore] {
+        [&] {
             DispatchThreadMessages();
+            owner.Claim(child);
             return endedBefore || !MainDialogEnded();
         },
-        outputLimit);
+        outputLimit, [&child](int pid) { child = pid; });
 }

@@ -125,13 +125,17 @@ std::string WithDefaultExtension(const std::string& path, std::string_view defau
 namespace {
 
 // GLib's log lines name their domain and level ("Gtk-Message: ...", "(zenity:42):
-// Gtk-WARNING **: ..."); only the chatty levels, and notes that change nothing, pass.
+// dconf-WARNING **: ..."), Qt's their category ("qt.qpa.xcb: ..."). Such lines come on
+// every run where the desktop lacks something (no session bus, an odd theme) and say
+// nothing about the dialog, but for the one that says it could not open at all; a toolkit
+// that cannot go on ends by a signal.
 bool IsChatter(std::string_view line)
 {
     if (Trim(line).empty()) return true;
-    for (const char* mark : {"-Message:", "-INFO", "-DEBUG", "dbind-WARNING", "atk-bridge", "deprecated"})
+    if (line.find("cannot open display") != std::string_view::npos) return false;
+    for (const char* mark : {"-WARNING **", "-CRITICAL **", "-Message:", "-INFO", "-DEBUG", "deprecated"})
         if (line.find(mark) != std::string_view::npos) return true;
-    return false;
+    return line.starts_with("qt.") || line.starts_with("kf.");
 }
 
 }  // namespace

@@ -132,8 +132,13 @@ TEST(DialogErrors, OnlyWhatIsMoreThanChatterTellsAFailure)
          false},
         {"(zenity:42): dbind-WARNING **: 07:40:01.123: Couldn't connect to accessibility bus\n", false},
         {"Warning: --attach is deprecated and will be removed in a future version of zenity.\n", false},
+        {"(zenity:42): dconf-WARNING **: 07:40:01.123: failed to commit changes to dconf: Failed to execute "
+         "child process \u201cdbus-launch\u201d (No such file or directory)\n",
+         false},
+        {"qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)\nkf.kio.core: chatter\n", false},
         {"(zenity:42): Gtk-WARNING **: 07:40:01.123: cannot open display: :9\n", true},
-        {"Gtk-Message: chatter\nqt.qpa.xcb: could not connect to display\n", true},
+        {"Gtk-Message: chatter\nThis option is not available. Please see --help for all possible usages.\n",
+         true},
         {"Segmentation fault", true},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorsTellAFailure(c.errors), c.failure) << c.errors;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ protected:
         ChooseHost(HostOptions{});
         ResetScriptSeams();
         ForgetFileDialogFolder();
+        zenity_ = FindProgramOnPath("zenity");
         savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", dir_.c_str(), 1);  // the fake is the desktop's only dialog program
         InstallFakeProgram(dir_, "zenity", kWaitingDialog);
@@ -126,9 +128,8 @@ protected:
     const std::string dir_ = scratch_.string();
     Display* display_ = nullptr;
     std::string xdotool_;
+    std::string zenity_;  // the desktop's own, where installed
     Window game_ = 0;
-
-private:
     std::string savedPath_;
 };
 
@@ -204,6 +205,76 @@ TEST_F(FileDialogOnADisplay, TheCloseBoxWhileTheDialogIsOpenEndsTheDialogAndTheG
     EXPECT_EQ(kill(pid, 0), -1) << "the dialog program still runs";
     EXPECT_EQ(errno, ESRCH) << "the dialog program was not reaped";
     EXPECT_EQ(line, "") << "a close is no failure";
+    EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// The shown top-level window with this title, or 0. GTK writes WM_NAME as Latin-1 where
+// the title fits it.
+Window ShownWindowNamed(Display* display, const std::string& title)
+{
+    const PassGoneWindows guard(display);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XTextProperty name{};
+        XWindowAttributes attributes{};
+        if (XGetWMName(display, children[i], &name) && name.value &&
+            title == reinterpret_cast<const char*>(name.value) &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (name.value) XFree(name.value);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The desktop's real zenity: its file chooser, which takes --attach and does nothing with
+// it, still belongs to the game window; Escape cancels it without a word, whatever GTK
+// says on standard error meanwhile (no session bus here, for one).
+TEST_F(FileDialogOnADisplay, TheDesktopsOwnDialogBelongsToTheGameAndItsCancelIsSilent)
+{
+    if (zenity_.empty()) GTEST_SKIP() << "no zenity installed";
+    setenv("PATH", savedPath_.c_str(), 1);
+    Window chooser = 0, owner = 0;
+    INT_PTR answer = 0;
+    testing::internal::CaptureStdout();
+    RunInGameWindow([&](CGameLikeDlg&) {
+        std::thread player([&] {
+            if (!WaitFor([&] {
+                    return (chooser = ShownWindowNamed(display_,
+                                                       "\326"
+                                                       "ffnen")) != 0;
+                })) {
+                SendDeleteWindow(display_, game_);  // ends the dialog with the game
+                return;
+            }
+            // The hint may come a moment after the window shows.
+            WaitFor(
+                [&] {
+                    const PassGoneWindows guard(display_);
+                    return XGetTransientForHint(display_, chooser, &owner) && owner != 0;
+                },
+                std::chrono::seconds(5));
+            const auto limit = Clock::now() + std::chrono::seconds(20);
+            while (ShownWindowNamed(display_,
+                                    "\326"
+                                    "ffnen") == chooser &&
+                   Clock::now() < limit) {
+                Xdotool({"windowfocus", "--sync", std::to_string(chooser), "key", "Escape"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        CFileDialog dialog(TRUE, ".txt", nullptr, 0, "txt Files (*.txt)|*.txt||", nullptr);
+        answer = dialog.DoModal();
+        player.join();
+    });
+    const std::string line = testing::internal::GetCapturedStdout();
+    ASSERT_NE(chooser, 0u) << "zenity showed no dialog";
+    EXPECT_EQ(owner, game_) << "the dialog does not belong to the game window";
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(line, "") << "a cancel is no failure";
     EXPECT_TRUE(MessageBoxLog().empty());
 }
 

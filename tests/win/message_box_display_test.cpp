@@ -152,9 +152,8 @@ TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsA
     const std::string printed = testing::internal::GetCapturedStderr();
     XCloseDisplay(display);
     ASSERT_NE(box, 0u) << "no box appeared\n" << printed;
-    if (!zenity) {
-        EXPECT_EQ(owner, game) << "the box does not belong to the game window";
-    }
+    // zenity's box is attached as the box program's is.
+    EXPECT_EQ(owner, game) << "the box does not belong to the game window" << (zenity ? " (zenity)" : "");
     EXPECT_TRUE(notifiedWhileOpen) << "the notification waited for the box to close";
     EXPECT_EQ(xdotool, 0);
     EXPECT_EQ(answer, IDOK);
@@ -200,10 +199,16 @@ TEST(MessageBoxProgramOnADisplay, AWrongParentGivesABoxWithoutOneAndSigtermEndsI
         shown = shown || WindowNamed(display, title) != 0;
         return !shown;
     });
+    // SDL draws the box in a process of its own: it must go with the program.
+    const auto limit = Clock::now() + std::chrono::seconds(3);
+    while (WindowNamed(display, title) && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool stays = WindowNamed(display, title) != 0;
     XCloseDisplay(display);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ended.abandoned);
     EXPECT_EQ(ended.signal, SIGTERM) << DescribeChildEnd(ended);
+    EXPECT_FALSE(stays) << "the box stays on screen after its program ended";
 }
 
 }  // namespace

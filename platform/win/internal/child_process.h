@@ -36,8 +36,10 @@ inline constexpr size_t kDefaultOutputLimit = 64 * 1024;
 // false the caller stops waiting and the child is ended by its PID (SIGTERM, SIGKILL
 // after a short grace). A child that writes more than outputLimit bytes to standard
 // output is ended the same way. Either way it is reaped before this returns.
+// started (may be empty) is told the child's PID once it runs.
 ChildResult RunChildProcess(const std::vector<std::string>& args, const std::function<bool()>& idle,
-                            size_t outputLimit = kDefaultOutputLimit);
+                            size_t outputLimit = kDefaultOutputLimit,
+                            const std::function<void(int pid)>& started = nullptr);
 
 // Every window message waiting for this thread, translated and dispatched: what a modal
 // window's own message loop does while it is open (paint, the music notification).
@@ -45,7 +47,8 @@ void DispatchThreadMessages();
 
 // RunChildProcess for a window of the program's own (the file dialog, a message box):
 // modal to the main window as an owned window is. While it runs the thread's messages
-// are dispatched, the main window takes no input (modal_owner.h), and when the main
+// are dispatched, the main window takes no input (modal_owner.h), the child's windows
+// are made transient for it (child_process_owner.h), and when the main
 // dialog is ended meanwhile (its close box) the child is ended and the caller gets an
 // abandoned result at once.
 ChildResult RunModalChildProcess(const std::vector<std::string>& args,

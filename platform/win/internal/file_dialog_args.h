@@ -36,8 +36,9 @@ std::vector<std::string> FileDialogArguments(DialogProgram program, const std::s
 
 // zenity and kdialog end with status 1 both when the player cancels and when they cannot
 // open at all (no display they can use); on a cancel they print nothing but the toolkit's
-// chatter (GLib's messages, deprecation notes, the accessibility bus). True when the
-// standard error of such an end says more than that: the dialog failed.
+// chatter (GLib's and Qt's log lines, deprecation notes). True when the standard error of
+// such an end says more than that, or that the display could not be opened: the dialog
+// failed.
 bool ErrorsTellAFailure(std::string_view errors);
 
 // What a zenity that does not know an option says (its status is then 255 or 1).

@@ -8,6 +8,7 @@
 // ends any program: the game ends the box that way when it closes while the box is open.
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,15 @@ int Usage()
 {
     std::fputs("Usage: nelox-message-box [--icon NAME] [--x11-parent ID] -- TITLE TEXT\n", stderr);
     return 1;
+}
+
+// SDL shows its X11 box from a process it forks for it: SIGTERM must end that one too, or
+// the box would stay on screen after the program it belongs to has gone. The program runs
+// in a process group of its own, so the whole group is the box and nothing else.
+void EndWithTheBox(int)
+{
+    signal(SIGTERM, SIG_DFL);
+    kill(0, SIGTERM);
 }
 
 // Xlib's own handler ends the program at the first error; a parent that went away while
@@ -90,6 +100,8 @@ int main(int argc, char** argv)
 
     // SDL's handlers would turn SIGTERM and SIGINT into a quit event no box looks at.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    setpgid(0, 0);
+    signal(SIGTERM, EndWithTheBox);
     if (parentId != 0 && !StartVideo(true)) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         parentId = 0;
