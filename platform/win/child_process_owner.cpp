@@ -40,8 +40,8 @@ std::vector<Window> TopLevels(Display* x)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom clientList = XInternAtom(x, "_NET_CLIENT_LIST", False);
-    if (XGetWindowProperty(x, root, clientList, 0, 4096, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(x, root, clientList, 0, 4096, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data) == Success &&
         data) {
         if (format == 32) {
             const auto* list = reinterpret_cast<const unsigned long*>(data);
@@ -60,10 +60,11 @@ bool OwnedBy(Display* x, Window window, pid_t pid)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     bool match = false;
-    if (XGetWindowProperty(x, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(x, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
         data) {
-        match = format == 32 && items == 1 && *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(pid);
+        match = format == 32 && items == 1 &&
+                *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(pid);
         XFree(data);
     }
     return match;
@@ -94,7 +95,8 @@ void ChildWindowOwner::Claim(pid_t pid)
     const XErrorHandler previous = XSetErrorHandler(PassErrors);
     for (const Window window : TopLevels(x)) {
         Window owner = 0;
-        if (window == parent_ || !OwnedBy(x, window, pid) || XGetTransientForHint(x, window, &owner)) continue;
+        if (window == parent_ || !OwnedBy(x, window, pid) || XGetTransientForHint(x, window, &owner))
+            continue;
         XSetTransientForHint(x, window, static_cast<Window>(parent_));
     }
     XSync(x, False);
