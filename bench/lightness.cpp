@@ -4,16 +4,20 @@
 // and off), private memory after start-up, CPU and wake-ups at rest with the music muted and
 // playing (SDL's dummy audio driver, and a real PulseAudio server with a null sink that this
 // program starts and ends, the server's own CPU beside), the help panels scrolling, the CPU
-// of one flip of the solution at scale 1 and 2, and the game's solver against tdoku. Every
+// of one flip of the solution at scale 1 and 2, the game's solver against tdoku, and the
+// first frame under weston, native Wayland against XWayland. Every
 // figure is the median of the rounds after a warm-up round; the table gives the spread too.
 //
-//     build/bench_lightness [--cores 0,1] [--rounds N] [--only start,rest,flip,solver]
+//     build/bench_lightness [--cores 0,1] [--rounds N] [--only start,rest,flip,solver,wayland]
+//                           [--game PATH]
 //
+// --game measures another build of the game (a before and after in one way of measuring).
 // --cores runs the whole scene (X server, sound server, game, solvers) on those cores only.
 #include <X11/Xlib.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,11 +47,11 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     std::string cores;  // empty: all
     int rounds = 3;
-    std::string only;   // empty: every section
+    std::string only;  // empty: every section
     bool Runs(const char* section) const { return only.empty() || only.find(section) != std::string::npos; }
 };
 
-const std::string kGame = std::string(NELOX_BINARY_DIR) + "/nelox";
+std::string kGame = std::string(NELOX_BINARY_DIR) + "/nelox";  // --game names another build's
 const std::string kBare = std::string(NELOX_BINARY_DIR) + "/bench_bare_gl_window";
 const std::string kSolve = std::string(NELOX_BINARY_DIR) + "/nelox-solve";
 
@@ -112,7 +117,8 @@ void StartUp(const Options& o, Display* x, const ScreenFile& screen, const std::
                 KillNow(start.pid);
             }
     Row("exec → window mapped, ms", Figure(game.map), Figure(bare.map), Ratio(game.map, bare.map));
-    Row("exec → first painted frame, ms", Figure(game.paint), Figure(bare.paint), Ratio(game.paint, bare.paint));
+    Row("exec → first painted frame, ms", Figure(game.paint), Figure(bare.paint),
+        Ratio(game.paint, bare.paint));
     Row("same, Mesa shader cache off, ms", Figure(game.paintCold), Figure(bare.paintCold),
         Ratio(game.paintCold, bare.paintCold));
     Row("private memory (RssAnon) 1 s after, MB", Figure(game.anonMb), Figure(bare.anonMb),
@@ -152,7 +158,10 @@ public:
     pid_t Pid() const { return pid_; }
     const std::string& Error() const { return error_; }
     std::string Socket() const { return dir_ + "/native"; }
-    std::vector<std::string> ClientEnv() const { return {"PULSE_SERVER=unix:" + Socket(), "XDG_RUNTIME_DIR=" + dir_}; }
+    std::vector<std::string> ClientEnv() const
+    {
+        return {"PULSE_SERVER=unix:" + Socket(), "XDG_RUNTIME_DIR=" + dir_};
+    }
 
 private:
     std::string dir_;
@@ -351,8 +360,10 @@ void Solver(const Options& o, const ScratchDir& dir)
     }
     // Several solutions: the boards of the sparse set and of tdoku's own tests that tdoku
     // finds two solutions for.
-    std::vector<std::string> candidates = PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/bench/data/sparse.txt");
-    for (const std::string& line : PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/tests/data/tdoku/tdoku_test.txt"))
+    std::vector<std::string> candidates =
+        PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/bench/data/sparse.txt");
+    for (const std::string& line :
+         PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/tests/data/tdoku/tdoku_test.txt"))
         candidates.push_back(line);
     const std::string candidatesPath = (dir / "candidates.txt").string();
     Repeated(candidates, candidates.size(), candidatesPath);
@@ -366,7 +377,10 @@ void Solver(const Options& o, const ScratchDir& dir)
         std::vector<std::string> lines;
         std::vector<double> nelox, tdoku;  // µs per puzzle
     } sets[] = {
-        {"solver, hard set, µs per puzzle", PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/bench/data/hard.txt"), {}, {}},
+        {"solver, hard set, µs per puzzle",
+         PuzzleLines(std::string(NELOX_SOURCE_DIR) + "/bench/data/hard.txt"),
+         {},
+         {}},
         {"solver, several solutions, µs per puzzle", several, {}, {}},
     };
     constexpr size_t kPuzzles = 50000;  // enough that a process's start-up is noise
@@ -388,12 +402,112 @@ void Solver(const Options& o, const ScratchDir& dir)
     }
 }
 
+// --- native Wayland against XWayland, under one weston
+
+// A weston of our own, on our X server through its x11 backend (the headless backend has no
+// seat, and SDL cannot start without one), with its own runtime dir and XWayland; ended by
+// its pid.
+class Compositor {
+public:
+    Compositor(const ScratchDir& dir, const std::string& display) : dir_(dir.string() + "/wayland")
+    {
+        std::filesystem::create_directories(dir_);
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+        SpawnOptions options;
+        options.env = {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + dir_, "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+        options.out = ChildStream::Null();
+        options.err = ChildStream::Null();
+        options.endWithParent = true;
+        pid_ = Spawn({"weston", "--backend=x11-backend.so", "--socket=" + kSocket, "--width=1024",
+                      "--height=768", "--xwayland", "--idle-time=0", "--log=" + dir_ + "/log"},
+                     options);
+        for (int i = 0; i < 100 && pid_ > 0 && xDisplay_.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::string log = ReadFile(dir_ + "/log");
+            const size_t at = log.find("xserver listening on display ");
+            if (at != std::string::npos && std::filesystem::exists(dir_ + "/" + kSocket))
+                xDisplay_ = log.substr(at + 29, log.find('\n', at) - at - 29);
+        }
+        if (pid_ > 0 && xDisplay_.empty()) {
+            error_ = ReadFile(dir_ + "/log");
+            Stop(pid_);
+            pid_ = -1;
+        }
+    }
+    ~Compositor()
+    {
+        if (pid_ > 0) Stop(pid_);
+    }
+    bool Up() const { return pid_ > 0; }
+    const std::string& Error() const { return error_; }
+    std::vector<std::string> WaylandEnv() const
+    {
+        return {"DISPLAY", "WAYLAND_DISPLAY=" + kSocket, "XDG_RUNTIME_DIR=" + dir_,
+                "SDL_VIDEODRIVER=wayland"};
+    }
+    std::vector<std::string> XWaylandEnv() const
+    {
+        return {"DISPLAY=" + xDisplay_, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir_, "SDL_VIDEODRIVER=x11"};
+    }
+
+private:
+    const std::string kSocket = "nelox-bench";
+    std::string dir_, xDisplay_;
+    pid_t pid_ = -1;
+    std::string error_;
+};
+
+// Exec to the end of the game's first presented frame, by the time its frame-1 dump was
+// written; -1 when the run failed.
+double FirstPresentedMs(const std::vector<std::string>& env, const ScratchDir& dir)
+{
+    const std::string script = (dir / "first-frame.txt").string(), dump = (dir / "first-frame.json").string();
+    WriteFile(script, "1 dump " + dump + "\n2 close\n");
+    std::remove(dump.c_str());
+    std::vector<std::string> all = {"NELOX_SCALE=1", "SDL_AUDIODRIVER=dummy"};
+    all.insert(all.end(), env.begin(), env.end());
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    SpawnOptions options;
+    options.env = all;
+    options.out = ChildStream::Null();
+    options.err = ChildStream::Null();
+    options.endWithParent = true;
+    const pid_t pid = Spawn({kGame, "--script", script}, options);
+    const int status = WaitExit(pid, 20000);
+    if (status < 0) KillNow(pid);
+    struct stat info {};
+    if (status != 0 || stat(dump.c_str(), &info) != 0) return -1;
+    return (info.st_mtim.tv_sec - wall.tv_sec) * 1e3 + (info.st_mtim.tv_nsec - wall.tv_nsec) / 1e6;
+}
+
+void Wayland(const Options& o, const std::string& display, const ScratchDir& dir)
+{
+    Compositor weston(dir, display);
+    if (!weston.Up()) {
+        Row("Wayland", "(no weston: " + weston.Error().substr(0, 200) + ")", "", "");
+        return;
+    }
+    std::vector<double> native, xwayland;
+    for (int round = -1; round < std::max(o.rounds, 5); ++round) {
+        const double n = FirstPresentedMs(weston.WaylandEnv(), dir);
+        const double x = FirstPresentedMs(weston.XWaylandEnv(), dir);
+        if (n < 0 || x < 0) std::fprintf(stderr, "a run under weston failed\n");
+        if (round < 0) continue;
+        if (n >= 0) native.push_back(n);
+        if (x >= 0) xwayland.push_back(x);
+    }
+    Row("under weston: exec → first frame presented, native Wayland, ms", Figure(native), "",
+        Ratio(native, xwayland) + " XWayland " + Figure(xwayland));
+}
+
 bool Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--cores" || arg == "--rounds" || arg == "--only") && i + 1 < argc) {
+        if ((arg == "--cores" || arg == "--rounds" || arg == "--only" || arg == "--game") && i + 1 < argc) {
             const std::string value = argv[++i];
+            if (arg == "--game") kGame = value;
             if (arg == "--cores") o.cores = value;
             if (arg == "--only") o.only = value;
             if (arg == "--rounds") o.rounds = std::atoi(value.c_str());
@@ -426,7 +540,10 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--cores 0,1] [--rounds N] [--only start,rest,flip,solver]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--cores 0,1] [--rounds N] [--only start,rest,flip,solver,wayland] [--game PATH]\n",
+            argv[0]);
         return 2;
     }
     if (!o.cores.empty() && !Pin(o.cores)) {
@@ -452,13 +569,14 @@ int main(int argc, char** argv)
     }
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
 
-    std::printf("on %s, %d rounds after a warm-up (start-up and solver: at least 5); median (range)\n\n",
-                o.cores.empty() ? "all cores" : ("cores " + o.cores).c_str(), o.rounds);
+    std::printf("%s on %s, %d rounds after a warm-up (start-up and solver: at least 5); median (range)\n\n",
+                kGame.c_str(), o.cores.empty() ? "all cores" : ("cores " + o.cores).c_str(), o.rounds);
     std::printf("| | Nelox | bare SDL2+GL | Nelox ÷ bare |\n|---|---|---|---|\n");
     if (o.Runs("start")) StartUp(o, x, screen, display);
     if (o.Runs("rest")) Rest(o, display, dir);
     if (o.Runs("flip")) Flip(o, display, dir);
     if (o.Runs("solver")) Solver(o, dir);
+    if (o.Runs("wayland")) Wayland(o, display, dir);
     XCloseDisplay(x);
     return 0;
 }

@@ -20,8 +20,9 @@ GLuint MakeTexture(int w, int h, std::uint32_t seed)
     std::vector<std::uint32_t> texels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            texels[static_cast<size_t>(y) * w + x] =
-                0xff000000u | ((x * 3 + seed) & 0xff) | (((y * 5 + seed) & 0xff) << 8) | (((x ^ y) & 0xff) << 16);
+            texels[static_cast<size_t>(y) * w + x] = 0xff000000u | ((x * 3 + seed) & 0xff) |
+                                                     (((y * 5 + seed) & 0xff) << 8) |
+                                                     (((x ^ y) & 0xff) << 16);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -88,8 +89,8 @@ int main(int, char**)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) return 1;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return 1;

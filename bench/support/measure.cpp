@@ -55,8 +55,8 @@ std::map<std::string, ThreadUse> ThreadUses(pid_t pid)
     return threads;
 }
 
-Rates RatesBetween(const std::map<std::string, ThreadUse>& before, const std::map<std::string, ThreadUse>& after,
-                   double wallSeconds)
+Rates RatesBetween(const std::map<std::string, ThreadUse>& before,
+                   const std::map<std::string, ThreadUse>& after, double wallSeconds)
 {
     Rates rates;
     if (wallSeconds <= 0) return rates;

@@ -28,8 +28,8 @@ std::map<std::string, ThreadUse> ThreadUses(pid_t pid);
 struct Rates {
     double cpu = 0, wakeups = 0;
 };
-Rates RatesBetween(const std::map<std::string, ThreadUse>& before, const std::map<std::string, ThreadUse>& after,
-                   double wallSeconds);
+Rates RatesBetween(const std::map<std::string, ThreadUse>& before,
+                   const std::map<std::string, ThreadUse>& after, double wallSeconds);
 
 // A value of /proc/PID/status in kB ("RssAnon:", "VmRSS:"); -1 when missing.
 long StatusKb(pid_t pid, const char* key);
