@@ -18,6 +18,7 @@
 #include "sudoku/rater.h"
 #include "sudoku/rater_explain.h"
 #include "sudoku/solver.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ int Generate(const Options& o)
         }
         std::printf("%s\n", path.c_str());
     }
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return 0;
 }
 
 // --- rating
@@ -275,8 +276,8 @@ void RateStandardInput(int& status)
     std::string data;
     bool tooLarge = false;
     if (!ReadStandardInput(data, tooLarge)) {
-        std::fprintf(stderr, "nelox-generate: cannot read standard input%s\n",
-                     tooLarge ? ": more than 64 MiB" : "");
+        std::fprintf(stderr, "nelox-generate: cannot read standard input: %s\n",
+                     tooLarge ? "more than 64 MiB" : std::strerror(errno));
         status = 2;
         return;
     }
@@ -379,9 +380,11 @@ int main(int argc, char** argv)
     Options options;
     const int parsed = ParseArguments(argc, argv, options);
     if (parsed >= 0) return parsed;
+    // Standard output carries the results only: the reader's and writer's own failure
+    // lines are left out, as this tool says on standard error what failed.
+    SetPuzzleFailureOutput(nullptr);
     const int status = !options.explain.empty() ? Explain(options)
                        : options.rate           ? Rate(options)
                                                 : Generate(options);
-    if (std::fflush(stdout) != 0) return 2;
-    return status;
+    return OutputWritten("nelox-generate", true) ? status : 2;
 }
