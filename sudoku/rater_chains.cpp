@@ -62,11 +62,14 @@ struct Reach {
     uint16_t parent[kStates];
     uint16_t queue[kStates];
 
+    int tail = 0;  // queue[0, tail): every state reached
+
     // Stops early when stop is reached (returns its distance), else kUnseen.
     int Run(const LinkGraph& graph, int start, int limit, int stop = -1)
     {
         std::memset(dist, kUnseen, sizeof dist);
-        int head = 0, tail = 0;
+        int head = 0;
+        tail = 0;
         dist[start] = 0;
         queue[tail++] = static_cast<uint16_t>(start);
         while (head < tail) {
@@ -102,31 +105,37 @@ int CellNodes(const CandidateGrid& g, int c, int* nodes)
 // A contradiction among the states reached: a candidate both true and false, a cell with
 // every digit false, a unit with every place of a digit false. Returns the depth at which it
 // shows, or kUnseen.
-int Contradiction(const CandidateGrid& g, const Reach& r)
+int Contradiction(const CandidateGrid& g, const DigitPlaces& dp, const Reach& r)
 {
     int best = kUnseen;
-    for (int node = 0; node < kNodes; ++node) {
-        const int on = r.dist[node * 2 + 1], off = r.dist[node * 2];
-        if (on != kUnseen && off != kUnseen) best = std::min(best, std::max(on, off));
-    }
-    for (int c = 0; c < 81; ++c) {
-        if (!g.candidates[c]) continue;
-        int worst = 0;
-        for (unsigned ds = g.candidates[c]; ds && worst != kUnseen; ds &= ds - 1)
-            worst = std::max(worst, static_cast<int>(r.dist[(c * 9 + std::countr_zero(ds)) * 2]));
-        best = std::min(best, worst);
-    }
-    const DigitPlaces dp(g);
-    for (int d = 0; d < 9; ++d)
-        for (int u = 0; u < 27; ++u) {
-            unsigned m = dp.places[d][u];
-            if (!m) continue;
+    uint32_t cellsSeen[3] = {}, unitsSeen[9] = {};
+    for (int i = 0; i < r.tail; ++i) {
+        const int s = r.queue[i];
+        if (s & 1) {
+            if (r.dist[s - 1] != kUnseen)
+                best = std::min(best, static_cast<int>(std::max(r.dist[s], r.dist[s - 1])));
+            continue;
+        }
+        // A false candidate: does its cell, or one of its units, have no digit left?
+        const int node = s / 2, c = node / 9, d = node % 9;
+        if (!(cellsSeen[c / 32] & (1u << c % 32))) {
+            cellsSeen[c / 32] |= 1u << c % 32;
             int worst = 0;
-            for (; m && worst != kUnseen; m &= m - 1)
+            for (unsigned ds = g.candidates[c]; ds && worst != kUnseen; ds &= ds - 1)
+                worst = std::max(worst, static_cast<int>(r.dist[(c * 9 + std::countr_zero(ds)) * 2]));
+            best = std::min(best, worst);
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            const int u = kUnits.unitsOf[c][kind];
+            if (unitsSeen[d] & (1u << u)) continue;
+            unitsSeen[d] |= 1u << u;
+            int worst = 0;
+            for (unsigned m = dp.places[d][u]; m && worst != kUnseen; m &= m - 1)
                 worst = std::max(
                     worst, static_cast<int>(r.dist[(kUnits.cells[u][std::countr_zero(m)] * 9 + d) * 2]));
             best = std::min(best, worst);
         }
+    }
     return best;
 }
 
@@ -168,13 +177,14 @@ bool SelfChain(CandidateGrid& g, Technique kind)
 bool ContradictionChain(CandidateGrid& g)
 {
     const LinkGraph graph(g, Technique::kAlternatingChain);
+    const DigitPlaces dp(g);
     static thread_local Reach reach;
     int best = kUnseen, bestState = -1;
     for (int node = 0; node < kNodes; ++node) {
         if (!(g.candidates[node / 9] & (1u << node % 9))) continue;
         for (int truth = 1; truth >= 0; --truth) {
             reach.Run(graph, node * 2 + truth, std::min(best - 1, kMaxDepth));
-            const int d = Contradiction(g, reach);
+            const int d = Contradiction(g, dp, reach);
             if (d < best) best = d, bestState = node * 2 + truth;
         }
     }

@@ -147,7 +147,9 @@ struct LoopSearch {
         return false;
     }
 
-    bool Extend(int n, int lastKind)
+    // extras: the loop cells so far with more than the two digits, and what they hold
+    // besides; type 1 allows one such cell, type 2 any number with the same one extra digit.
+    bool Extend(int n, int lastKind, int extras, unsigned extraDigits)
     {
         const int cell = path[n - 1];
         for (int kind = 0; kind < 3; ++kind) {
@@ -167,9 +169,12 @@ struct LoopSearch {
                 for (int k = 0; k < 3; ++k)
                     crowded |= CellCount(on & kUnits.unitSet[kUnits.unitsOf[c][k]]) >= 2;
                 if (crowded) continue;
+                const bool extra = g.candidates[c] != ab;
+                const unsigned digits = extraDigits | (g.candidates[c] & ~ab);
+                if (extra && extras >= 1 && PopCount(digits) > 1) continue;
                 path[n] = c;
                 on |= CellBit(c);
-                const bool found = Extend(n + 1, kind);
+                const bool found = Extend(n + 1, kind, extras + extra, digits);
                 on &= ~CellBit(c);
                 if (found) return true;
                 continue;
@@ -195,7 +200,8 @@ bool UniqueLoop(CandidateGrid& g)
                 for (CellSet s = holders; s; s &= s - 1) {
                     search.path[0] = LowestCell(s);
                     search.on = CellBit(search.path[0]);
-                    if (search.Extend(1, -1)) return true;
+                    const unsigned extra = g.candidates[search.path[0]] & ~ab;
+                    if (search.Extend(1, -1, extra != 0, extra)) return true;
                     if (g.broken) return false;
                 }
             }
