@@ -31,9 +31,9 @@
     X(kNakedQuad, 50, "nacktes Quartett")                  \
     X(kJellyfish, 52, "Qualle")                            \
     X(kHiddenQuad, 54, "verstecktes Quartett")             \
+    X(kFinnedFish, 54, "Flossenfisch")                     \
     X(kWXYZWing, 55, "WXYZ-Wing")                          \
     X(kBug, 56, "BUG+1")                                   \
-    X(kFinnedFish, 59, "Flossenfisch")                     \
     X(kVWXYZWing, 60, "VWXYZ-Wing")                        \
     X(kWWing, 60, "W-Wing")                                \
     X(kXYChain, 65, "XY-Kette")                            \

@@ -203,9 +203,10 @@ struct FinSearch {
                     fins |= CellsAt(line, dp.places[d][line] & ~covers);
                 }
                 if (!fins) continue;  // a plain fish, found before
-                bool sashimi = false;
-                for (int i = 0; i < count; ++i)
-                    sashimi |= PopCount(dp.places[d][base + lines[i]] & covers) < 2;
+                // Base lines of two places each make the fish a chain of strong links,
+                // which the published scale rates far below a fish with fuller lines.
+                bool pairs = true;
+                for (int i = 0; i < count; ++i) pairs &= PopCount(dp.places[d][base + lines[i]]) == 2;
                 const int box = kUnits.unitsOf[LowestCell(fins)][2];
                 if (fins & ~kUnits.unitSet[box]) continue;
                 CellSet coverCells = 0;
@@ -213,8 +214,8 @@ struct FinSearch {
                     coverCells |= kUnits.unitSet[cover + std::countr_zero(c)];
                 const CellSet target = coverCells & kUnits.unitSet[box] & ~baseCells;
                 g.pattern = (baseCells & g.CellsWith(bit));
-                g.stepValue = size == 2 ? 59 : size == 3 ? 59 : 60;
-                (void)sashimi;
+                if (!pairs) continue;
+                g.stepValue = 54;
                 if (g.EliminateIn(target, bit)) return true;
             }
         }
