@@ -19,12 +19,26 @@ constexpr int kStates = 2 * kNodes;  // state = node * 2 + (1 when true)
 constexpr uint8_t kUnseen = 0xFF;
 constexpr int kMaxDepth = 40;
 
+// At most 20 peers and 8 other digits follow from a true candidate, at most one other
+// digit and three other places from a false one.
+constexpr int kMaxLinks = 28;
+
+struct LinkList {
+    uint16_t to[kMaxLinks];
+    uint8_t count = 0;
+
+    void push_back(uint16_t state) { to[count++] = state; }
+    const uint16_t* begin() const { return to; }
+    const uint16_t* end() const { return to + count; }
+};
+
 struct LinkGraph {
     // links[state]: the states that follow from state.
-    std::vector<uint16_t> links[kStates];
+    LinkList links[kStates];
 
-    LinkGraph(const CandidateGrid& g, Technique kind)
+    void Build(const CandidateGrid& g, Technique kind)
     {
+        for (LinkList& list : links) list.count = 0;
         const DigitPlaces dp(g);
         const bool oneDigit = kind == Technique::kXChain;
         const bool pairsOnly = kind == Technique::kXYChain;
@@ -32,8 +46,8 @@ struct LinkGraph {
             for (unsigned ds = g.candidates[c]; ds; ds &= ds - 1) {
                 const int d = std::countr_zero(ds);
                 const int node = c * 9 + d;
-                auto& on = links[node * 2 + 1];
-                auto& off = links[node * 2];
+                LinkList& on = links[node * 2 + 1];
+                LinkList& off = links[node * 2];
                 for (uint8_t p : kUnits.peers[c])
                     if (g.candidates[p] & (1u << d)) on.push_back(static_cast<uint16_t>((p * 9 + d) * 2));
                 if (!oneDigit)
@@ -149,7 +163,8 @@ bool Apply(CandidateGrid& g, int node, bool truth)
 // A candidate whose truth implies its falsehood (or the other way round), shortest first.
 bool SelfChain(CandidateGrid& g, Technique kind)
 {
-    const LinkGraph graph(g, kind);
+    static thread_local LinkGraph graph;
+    graph.Build(g, kind);
     static thread_local Reach reach;
     int best = kUnseen, bestState = -1;
     CellSet bestCells = 0;
@@ -176,7 +191,8 @@ bool SelfChain(CandidateGrid& g, Technique kind)
 // Assumptions that lead to a contradiction: the assumption is wrong.
 bool ContradictionChain(CandidateGrid& g)
 {
-    const LinkGraph graph(g, Technique::kAlternatingChain);
+    static thread_local LinkGraph graph;
+    graph.Build(g, Technique::kAlternatingChain);
     const DigitPlaces dp(g);
     static thread_local Reach reach;
     int best = kUnseen, bestState = -1;
@@ -197,7 +213,8 @@ bool ContradictionChain(CandidateGrid& g)
 // Every candidate of a cell, or every place of a digit in a unit, implies the same.
 bool ForcingChain(CandidateGrid& g, Technique kind)
 {
-    const LinkGraph graph(g, Technique::kAlternatingChain);
+    static thread_local LinkGraph graph;
+    graph.Build(g, Technique::kAlternatingChain);
     std::vector<uint8_t> dist(static_cast<size_t>(kNodes) * kStates, 0);
     std::vector<bool> done(kNodes, false);
     static thread_local Reach reach;
