@@ -9,6 +9,7 @@
 #include "platform/dinput/internal/input_source.h"
 #include "platform/win/internal/com_object.h"
 #include "platform/win/internal/focus.h"
+#include "platform/win/internal/message_queue.h"
 
 // Only identity matters (nothing outside this program sees them), so the values are our own.
 const GUID IID_IDirectInput8A = {
@@ -72,6 +73,7 @@ public:
     HRESULT Acquire() override
     {
         if (!formatSet_) return DIERR_INVALIDPARAM;
+        if (PassingRestFrames()) return acquired_ ? S_FALSE : DI_OK;  // see GetDeviceState
         if (!HasFocus()) {
             LoseFocus();
             return DIERR_OTHERAPPHASPRIO;
@@ -91,6 +93,15 @@ public:
     HRESULT GetDeviceState(DWORD size, void* data) override
     {
         if (!data) return E_POINTER;
+        // A frame that passed at rest ran before the input that ended the rest came, with
+        // nothing held or kept: it reads everything up and claims no press, whatever the
+        // focus has done since.
+        if (PassingRestFrames()) {
+            if (size != (kind_ == DeviceKind::Keyboard ? 256u : sizeof(DIMOUSESTATE)))
+                return DIERR_INVALIDPARAM;
+            std::memset(data, 0, size);
+            return DI_OK;
+        }
         if (!acquired_) return DIERR_NOTACQUIRED;
         if (!HasFocus()) {
             LoseFocus();

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/d3d9/internal/d3d9_sub_buffer.h"
@@ -133,7 +132,6 @@ private:
     PixelRect appliedScissor_;
     bool scissorOn_ = false;
     int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
-    FramePacer pacer_;
     // A software renderer queues frames without limit when nothing waits for them (headless,
     // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest
     // waited for before the next is queued.
