@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(mouse_.Init(nullptr));
         Drain();
         // A rest follows only a frame that repeated the one drawn before it.
-        RestFrames(1, [](void*, DWORD) { return true; }, nullptr);
+        RestFrames(
+            1, [](void*, DWORD) { return true; }, nullptr);
     }
     void TearDown() override { Drain(); }
 
