@@ -15,7 +15,8 @@ namespace {
 class FrameLoopTest : public CommandsTest {
 protected:
     // Runs the loop for `frames` frames; atEnd sees every frame after it was presented.
-    void RunFrames(int frames, std::function<void(int frame)> atStart = {}, std::function<void(int frame)> atEnd = {})
+    void RunFrames(int frames, std::function<void(int frame)> atStart = {},
+                   std::function<void(int frame)> atEnd = {})
     {
         Hooks hooks;
         hooks.frames = frames;
@@ -53,14 +54,10 @@ TEST_F(FrameLoopTest, ArrowKeysHeldStopAtTheBoardsEdges)
         int endRow, endCol;  // where it must end, six polls later
     };
     const Case cases[] = {
-        {"Up at row 0", DIK_UP, 0, 4, 0, 4},
-        {"Down at row 8", DIK_DOWN, 8, 4, 8, 4},
-        {"Left at column 0", DIK_LEFT, 4, 0, 4, 0},
-        {"Right at column 8", DIK_RIGHT, 4, 8, 4, 8},
-        {"Up from row 2", DIK_UP, 2, 4, 0, 4},
-        {"Down from row 6", DIK_DOWN, 6, 4, 8, 4},
-        {"Left from column 2", DIK_LEFT, 4, 2, 4, 0},
-        {"Right from column 6", DIK_RIGHT, 4, 6, 4, 8},
+        {"Up at row 0", DIK_UP, 0, 4, 0, 4},          {"Down at row 8", DIK_DOWN, 8, 4, 8, 4},
+        {"Left at column 0", DIK_LEFT, 4, 0, 4, 0},   {"Right at column 8", DIK_RIGHT, 4, 8, 4, 8},
+        {"Up from row 2", DIK_UP, 2, 4, 0, 4},        {"Down from row 6", DIK_DOWN, 6, 4, 8, 4},
+        {"Left from column 2", DIK_LEFT, 4, 2, 4, 0}, {"Right from column 6", DIK_RIGHT, 4, 6, 4, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
