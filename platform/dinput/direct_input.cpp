@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "platform/dinput/dinput.h"
-#include "platform/dinput/dinput_test_hooks.h"
+#include "platform/dinput/dinput_test_seam.h"
+#include "platform/dinput/internal/direct_input_maker.h"
 #include "platform/dinput/internal/input_source.h"
 #include "platform/win/internal/com_object.h"
 #include "platform/win/internal/focus.h"
@@ -24,18 +25,7 @@ static_assert(sizeof(DIMOUSESTATE) == 16, "DIMOUSESTATE: three 32-bit axes and f
 
 namespace {
 
-// --- test hooks
-
-bool failNext[static_cast<int>(DInputCall::Count)] = {};
 int liveObjects = 0;
-
-bool ShouldFail(DInputCall call)
-{
-    bool& flag = failNext[static_cast<int>(call)];
-    bool fail = flag;
-    flag = false;
-    return fail;
-}
 
 // --- devices
 
@@ -51,7 +41,6 @@ public:
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
     {
-        if (ShouldFail(DInputCall::SetDataFormat)) return E_FAIL;
         // Each device understands only its own predefined format.
         const DIDATAFORMAT* own = kind_ == DeviceKind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse;
         if (format != own) return DIERR_INVALIDPARAM;
@@ -61,7 +50,6 @@ public:
 
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override
     {
-        if (ShouldFail(DInputCall::SetCooperativeLevel)) return E_FAIL;
         // Exactly one of each pair. The window is not checked: focus is the main window's.
         bool exclusive = (flags & DISCL_EXCLUSIVE) != 0, nonExclusive = (flags & DISCL_NONEXCLUSIVE) != 0;
         bool foreground = (flags & DISCL_FOREGROUND) != 0, background = (flags & DISCL_BACKGROUND) != 0;
@@ -169,7 +157,6 @@ public:
         if (!device) return E_POINTER;
         *device = nullptr;
         if (outer) return DIERR_INVALIDPARAM;
-        if (ShouldFail(DInputCall::CreateDevice)) return E_FAIL;
         if (guid == GUID_SysKeyboard)
             *device = new Device(DeviceKind::Keyboard, this);
         else if (guid == GUID_SysMouse)
@@ -184,6 +171,12 @@ private:
     ~DirectInput() override { --liveObjects; }
 };
 
+DirectInputMaker& TheMaker()
+{
+    static DirectInputMaker maker = MakeDirectInput;
+    return maker;
+}
+
 }  // namespace
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, void** out, IUnknown* outer)
@@ -192,21 +185,18 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, void** out, IU
     *out = nullptr;
     if (outer || version != DIRECTINPUT_VERSION) return DIERR_INVALIDPARAM;
     if (!(riid == IID_IDirectInput8A)) return E_NOINTERFACE;
-    if (ShouldFail(DInputCall::Create)) return E_FAIL;
-    *out = static_cast<IDirectInput8A*>(new DirectInput());
+    return TheMaker()(reinterpret_cast<IDirectInput8A**>(out));
+}
+
+HRESULT MakeDirectInput(IDirectInput8A** out)
+{
+    *out = new DirectInput();
     return DI_OK;
 }
 
-// --- test hooks
-
-void DInputFailNextCall(DInputCall call)
+void SetDirectInputMaker(DirectInputMaker maker)
 {
-    if (call != DInputCall::Count) failNext[static_cast<int>(call)] = true;
-}
-
-void DInputClearFailures()
-{
-    for (bool& flag : failNext) flag = false;
+    TheMaker() = maker ? maker : MakeDirectInput;
 }
 
 int DInputLiveObjects()
