@@ -6,6 +6,7 @@
 
 #include "game/frame_hooks.h"
 #include "game/sudoku_game.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "platform/dinput/dinput_test_seam.h"
 #include "platform/win/time_source.h"
 #include "platform/win/win_script.h"
@@ -16,6 +17,7 @@ void ResetTestSeams()
     ResetScriptSeams();
     SetTimeSource(nullptr);
     ResetDInputTestSeam();
+    SetGlDeviceTestSeam({});
     std::fill(std::begin(keyWasDown), std::end(keyWasDown), false);
     std::fill(std::begin(buttonWasDown), std::end(buttonWasDown), false);
     ResetFrameRateSample();

@@ -4,6 +4,7 @@
 #pragma once
 
 // The win stand-in's script seams (cursor, focus, file answers, message box log) and its
-// timer; DirectInput's faults and latches; the game's command press flags, frame-rate
-// sample and frame hooks. The host choice is the fixture's to save and restore.
+// timer; DirectInput's faults and latches; the OpenGL device's seam; the game's command
+// press flags, frame-rate sample and frame hooks. The host choice and the recording
+// device are the fixture's to save and restore.
 void ResetTestSeams();
