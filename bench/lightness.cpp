@@ -51,7 +51,7 @@ struct Options {
     bool Runs(const char* section) const { return only.empty() || only.find(section) != std::string::npos; }
 };
 
-std::string kGame = std::string(NELOX_BINARY_DIR) + "/nelox";  // --game names another build's
+std::string gameBinary = std::string(NELOX_BINARY_DIR) + "/nelox";  // --game names another build's
 const std::string kBare = std::string(NELOX_BINARY_DIR) + "/bench_bare_gl_window";
 const std::string kSolve = std::string(NELOX_BINARY_DIR) + "/nelox-solve";
 
@@ -95,7 +95,7 @@ void StartUp(const Options& o, Display* x, const ScreenFile& screen, const std::
     struct Subject {
         std::vector<std::string> args, env;
         std::vector<double> map, paint, paintCold, anonMb;
-    } game{{kGame}, GameEnv(display, 1, "dummy"), {}, {}, {}, {}},
+    } game{{gameBinary}, GameEnv(display, 1, "dummy"), {}, {}, {}, {}},
         bare{{kBare}, {"DISPLAY=" + display, "WAYLAND_DISPLAY"}, {}, {}, {}, {}};
     const int rounds = std::max(o.rounds, 5);
     for (int round = -1; round < rounds; ++round)  // round -1 warms the caches up
@@ -233,7 +233,7 @@ void Rest(const Options& o, const std::string& display, const ScratchDir& dir)
                 args = {kBare};
                 options.env = {"DISPLAY=" + display, "WAYLAND_DISPLAY"};
             } else {
-                args = {kGame, "--script", c.script};
+                args = {gameBinary, "--script", c.script};
                 options.env = GameEnv(display, 1, c.real ? "pulseaudio" : "dummy");
                 if (c.real)
                     for (const std::string& e : pulse.ClientEnv()) options.env.push_back(e);
@@ -305,8 +305,8 @@ void Flip(const Options& o, const std::string& display, const ScratchDir& dir)
     for (int round = -1; round < o.rounds; ++round)
         for (int scale : {1, 2}) {
             const std::vector<std::string> env = GameEnv(display, scale, "dummy");
-            const double with = CpuOfRun({kGame, "--script", flips}, env);
-            const double without = CpuOfRun({kGame, "--script", still}, env);
+            const double with = CpuOfRun({gameBinary, "--script", flips}, env);
+            const double without = CpuOfRun({gameBinary, "--script", still}, env);
             if (with < 0 || without < 0) {
                 std::fprintf(stderr, "a flip run at scale %d failed\n", scale);
                 continue;
@@ -473,7 +473,7 @@ double FirstPresentedMs(const std::vector<std::string>& env, const ScratchDir& d
     options.out = ChildStream::Null();
     options.err = ChildStream::Null();
     options.endWithParent = true;
-    const pid_t pid = Spawn({kGame, "--script", script}, options);
+    const pid_t pid = Spawn({gameBinary, "--script", script}, options);
     const int status = WaitExit(pid, 20000);
     if (status < 0) KillNow(pid);
     struct stat info {};
@@ -507,7 +507,7 @@ bool Parse(int argc, char** argv, Options& o)
         const std::string arg = argv[i];
         if ((arg == "--cores" || arg == "--rounds" || arg == "--only" || arg == "--game") && i + 1 < argc) {
             const std::string value = argv[++i];
-            if (arg == "--game") kGame = value;
+            if (arg == "--game") gameBinary = value;
             if (arg == "--cores") o.cores = value;
             if (arg == "--only") o.only = value;
             if (arg == "--rounds") o.rounds = std::atoi(value.c_str());
@@ -570,7 +570,7 @@ int main(int argc, char** argv)
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
 
     std::printf("%s on %s, %d rounds after a warm-up (start-up and solver: at least 5); median (range)\n\n",
-                kGame.c_str(), o.cores.empty() ? "all cores" : ("cores " + o.cores).c_str(), o.rounds);
+                gameBinary.c_str(), o.cores.empty() ? "all cores" : ("cores " + o.cores).c_str(), o.rounds);
     std::printf("| | Nelox | bare SDL2+GL | Nelox ÷ bare |\n|---|---|---|---|\n");
     if (o.Runs("start")) StartUp(o, x, screen, display);
     if (o.Runs("rest")) Rest(o, display, dir);
