@@ -65,16 +65,18 @@ std::unique_ptr<Mp3Track> Mp3Track::Open(const std::string& pathUtf8, HRESULT* w
     mpg123_scan(parts->decoder);
     const off_t samples = mpg123_length(parts->decoder);
     if (samples <= 0 || parts->rate <= 0) return nullptr;
-    parts->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(parts->channels),
-                                          static_cast<int>(parts->rate), AUDIO_S16SYS, kOutputChannels,
-                                          kOutputRate);
+    parts->converter =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(parts->channels), static_cast<int>(parts->rate),
+                           AUDIO_S16SYS, kOutputChannels, kOutputRate);
     if (!parts->converter) return nullptr;
     const double seconds = static_cast<double>(samples) / static_cast<double>(parts->rate);
     *why = S_OK;
     return std::unique_ptr<Mp3Track>(new Mp3Track(std::move(parts), seconds));
 }
 
-Mp3Track::Mp3Track(std::unique_ptr<Parts> parts, double seconds) : parts_(std::move(parts)), seconds_(seconds) {}
+Mp3Track::Mp3Track(std::unique_ptr<Parts> parts, double seconds) : parts_(std::move(parts)), seconds_(seconds)
+{
+}
 
 Mp3Track::~Mp3Track() = default;
 

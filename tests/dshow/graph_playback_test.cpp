@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/dshow/dshow.h"
@@ -281,6 +282,35 @@ TEST_F(GraphTest, ShippedTuneLoads)
     ASSERT_TRUE(audio_->Advance(0.3));
     EXPECT_GT(RecentPeak(0.3), 0);
     EXPECT_GT(Position(), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged MP3 plays what can be decoded, and the decoder's complaints about the damage
+// never reach the player's terminal.
+TEST_F(GraphTest, ABrokenMp3PlaysWithoutAWordOnTheTerminal)
+{
+    ASSERT_TRUE(WriteToneMp3(dir_ / "broken.mp3", 2.0));
+    {
+        std::fstream file(dir_ / "broken.mp3", std::ios::binary | std::ios::in | std::ios::out);
+        for (const std::streamoff at : {std::streamoff{3000}, std::streamoff{9000}}) {
+            file.seekp(at);
+            const std::string junk =
+                "\xff\xfb\x12\x34 not a frame \xff\xe3\x00\x00" + std::string(700, '\x5a');
+            file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+    }
+    ::testing::internal::CaptureStderr();
+    const HRESULT loaded = builder_->RenderFile((dir_ / "broken.mp3").wstring().c_str(), nullptr);
+    const bool played = loaded == S_OK && control_->Run() == S_OK && audio_->Opens() && audio_->Advance(1.0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(played);
+    EXPECT_GT(RecentPeak(0.5), 10000);
+    // SDL's disk driver announces itself; nothing else may be said.
+    for (const char* word : {"mpg123", "Illegal", "resync", "Note:", "Warning", "error"})
+        EXPECT_EQ(said.find(word), std::string::npos) << said;
 }
 
 }  // namespace
