@@ -37,7 +37,7 @@ extern const GUID TIME_FORMAT_MEDIA_TIME;
 
 struct IGraphBuilder : IUnknown {
     // Loads the file as the graph's track, replacing any earlier one. Fails with
-    // VFW_E_NOT_FOUND for a missing file, VFW_E_UNSUPPORTED_STREAM for one the mixer cannot
+    // VFW_E_NOT_FOUND for a missing file, VFW_E_UNSUPPORTED_STREAM for one the decoder cannot
     // decode, E_INVALIDARG for a path that is no valid Unicode; the graph keeps no track then.
     virtual HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) = 0;
 

@@ -77,7 +77,9 @@ int HearWithin(PulseServer& server, double seconds)
     return peak;
 }
 
-TEST(SoundServer, MusicComesBackAfterTheServerRestarts)
+// The game's script keeps its frames at the window's 60 Hz: M at frame 420 (7 s) falls while
+// the server is gone, M at frame 840 (14 s) once it is back.
+TEST(SoundServer, MusicComesBackAfterTheServerRestartsAndAMuteMadeMeanwhileHolds)
 {
     if (!PulseServer::Installed())
         GTEST_SKIP() << "no PulseAudio here (pulseaudio, parec and pactl): the restart is not heard";
@@ -89,23 +91,33 @@ TEST(SoundServer, MusicComesBackAfterTheServerRestarts)
     PulseServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
 
+    WriteFile(dir / "s.txt", "420 key M down\n421 key M up\n840 key M down\n841 key M up\n1200 dump " +
+                                 (dir / "end.json").string() + "\n1201 close\n");
     SpawnOptions options;
     options.env = {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER",
                    "PULSE_SERVER=" + server.Address(), "XDG_RUNTIME_DIR=" + server.RuntimeDir()};
     options.out = ChildStream::Null();
     options.err = ChildStream::File((dir / "game.err").string());
     options.endWithParent = true;
-    const pid_t game = Spawn({NeloxBinary()}, options);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t game = Spawn({NeloxBinary(), "--script", (dir / "s.txt").string()}, options);
     ASSERT_GT(game, 0);
-    EXPECT_GE(HearWithin(server, 8.0), kHeard) << ReadFile(dir / "game.err");
+    const auto at = [&](double seconds) {
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+    };
+    EXPECT_GE(HearWithin(server, 4.0), kHeard) << ReadFile(dir / "game.err");
 
+    at(5.0);
     server.End();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    at(9.0);  // muted meanwhile
     EXPECT_EQ(WaitExit(game, 0), -1) << "the game ended with its sound server";
     ASSERT_TRUE(server.Start()) << server.Log();
-    EXPECT_GE(HearWithin(server, 10.0), kHeard) << ReadFile(dir / "game.err");
-    EXPECT_EQ(WaitExit(game, 0), -1);
-    Stop(game);
+    EXPECT_LT(server.Hear(3.5), kHeard) << "the mute made while the server was gone did not hold";
+    at(14.5);  // unmuted
+    EXPECT_GE(HearWithin(server, 5.0), kHeard) << ReadFile(dir / "game.err");
+    EXPECT_EQ(WaitExit(game, 15000), 0) << ReadFile(dir / "game.err");
+    const JsonValue end = ReadDump(dir / "end.json");
+    EXPECT_FALSE(end["musicMuted"].boolean);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ PulseServer::PulseServer()
 
 bool PulseServer::Installed()
 {
-    return !FindProgram("pulseaudio").empty() && !FindProgram("pactl").empty() && !FindProgram("parec").empty();
+    return !FindProgram("pulseaudio").empty() && !FindProgram("pactl").empty() &&
+           !FindProgram("parec").empty();
 }
 
 std::string PulseServer::Address() const
@@ -31,16 +32,20 @@ bool PulseServer::Start()
     End();
     SpawnOptions options;
     // Its home, state and runtime folders are ours; no session bus, no X11 bell or cookie.
-    options.env = {"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + RuntimeDir(),
+    options.env = {"HOME=" + dir_.string(),
+                   "XDG_RUNTIME_DIR=" + RuntimeDir(),
                    "PULSE_RUNTIME_PATH=" + (dir_ / "run" / "pulse").string(),
-                   "PULSE_STATE_PATH=" + (dir_ / "state").string(), "DBUS_SESSION_BUS_ADDRESS=disabled:", "DISPLAY"};
+                   "PULSE_STATE_PATH=" + (dir_ / "state").string(),
+                   "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                   "DISPLAY"};
     options.out = ChildStream::Null();
     options.err = ChildStream::File((dir_ / "pulse.err").string());
     options.endWithParent = true;
-    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                  "--disable-shm=yes", "-L", "module-null-sink sink_name=nelox", "-L", "module-suspend-on-idle", "-L",
-                  "module-native-protocol-unix auth-anonymous=1 socket=" + (dir_ / "run" / "native").string()},
-                 options);
+    pid_ = Spawn(
+        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+         "--disable-shm=yes", "-L", "module-null-sink sink_name=nelox", "-L", "module-suspend-on-idle", "-L",
+         "module-native-protocol-unix auth-anonymous=1 socket=" + (dir_ / "run" / "native").string()},
+        options);
     if (pid_ < 0) return false;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < limit) {
@@ -66,8 +71,8 @@ int PulseServer::Hear(double seconds)
     options.out = ChildStream::File(file.string());
     options.err = ChildStream::Null();
     options.endWithParent = true;
-    const pid_t recorder = Spawn({"parec", "--server=" + Address(), "--device=nelox.monitor", "--raw", "--format=s16le",
-                                  "--rate=44100", "--channels=2", "--latency-msec=50"},
+    const pid_t recorder = Spawn({"parec", "--server=" + Address(), "--device=nelox.monitor", "--raw",
+                                  "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=50"},
                                  options);
     if (recorder < 0) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
