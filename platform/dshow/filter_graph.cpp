@@ -37,6 +37,10 @@ constexpr LONG kSilence = -10000;
 // A device that opens this soon after Run starts the track where Run left it, as a real
 // renderer does; later (no device then), the track goes on where its clock has got to.
 constexpr auto kStartGrace = std::chrono::seconds(1);
+// How long the device waits at the end of a sounding track for the game to rewind it: the
+// notification is handled at the game's next message pump, within a frame, and the device
+// holds a third of a second queued meanwhile.
+constexpr auto kRewindWait = std::chrono::milliseconds(40);
 
 struct QueuedEvent {
     LONG code;
@@ -236,7 +240,7 @@ public:
     // --- AudioFeed, on the device's thread
     void Fill(std::int16_t* frames, int count, bool freshDevice) override
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(lock_);
         const auto now = Clock::now();
         if (freshDevice) {
             decoderStale_ = true;
@@ -249,21 +253,49 @@ public:
             }
             startedAt_ = {};
         }
-        int filled = 0;
-        if (Sounding()) {
-            if (decoderStale_) {
-                track_->SeekTo(PositionLocked(now));
-                decoderStale_ = false;
-            }
-            filled = track_->Read(frames, count);
-            if (level_ < 128)
-                for (int i = 0; i < filled * kOutputChannels; ++i)
-                    frames[i] = static_cast<std::int16_t>(frames[i] * level_ / 128);
+        int filled = Decode(frames, count);
+        if (filled < count && Sounding()) {
+            // The decoder is through: the track ends here rather than when its clock gets
+            // there, a buffer later, and the device waits a moment for the game to start it
+            // again, so the loop joins without a buffer of silence.
+            const Notification notification = EndLocked();
+            guard.unlock();
+            notification.Post();
+            guard.lock();
+            clockChanged_.wait_for(guard, kRewindWait, [this] { return !ended_ || closing_; });
+            filled += Decode(frames + filled * kOutputChannels, count - filled);
         }
         std::fill(frames + filled * kOutputChannels, frames + count * kOutputChannels, std::int16_t{0});
     }
 
 private:
+    // Under lock_: up to count frames of the sounding track, at the graph's volume.
+    int Decode(std::int16_t* frames, int count)
+    {
+        if (!Sounding() || count <= 0) return 0;
+        if (decoderStale_) {
+            track_->SeekTo(PositionLocked(Clock::now()));
+            decoderStale_ = false;
+        }
+        const int filled = track_->Read(frames, count);
+        if (level_ < 128)
+            for (int i = 0; i < filled * kOutputChannels; ++i)
+                frames[i] = static_cast<std::int16_t>(frames[i] * level_ / 128);
+        return filled;
+    }
+
+    // Under lock_: the track is at its end; the caller posts the notification unlocked.
+    Notification EndLocked()
+    {
+        ended_ = true;
+        anchorSeconds_ = track_->Seconds();
+        startedAt_ = {};
+        events_.push_back({EC_COMPLETE, S_OK, 0});
+        eventArrived_.notify_all();
+        clockChanged_.notify_all();
+        return notify_;
+    }
+
     bool Advancing() const { return state_ == GraphState::Running && track_ && !ended_; }
     bool Sounding() const { return Advancing() && volume_ != kSilence; }
 
@@ -311,7 +343,8 @@ private:
     }
 
     // The ender's thread: sleeps until the running track's clock reaches its end, then
-    // queues EC_COMPLETE and posts the notification. It wakes for nothing else.
+    // queues EC_COMPLETE and posts the notification; a sounding track that the decoder is
+    // through has ended already (Fill). It wakes for nothing else.
     void EndWhenDue()
     {
         std::unique_lock<std::mutex> guard(lock_);
@@ -325,12 +358,7 @@ private:
                 clockChanged_.wait_for(guard, std::chrono::duration<double>(left));
                 continue;
             }
-            ended_ = true;
-            anchorSeconds_ = track_->Seconds();
-            startedAt_ = {};
-            events_.push_back({EC_COMPLETE, S_OK, 0});
-            eventArrived_.notify_all();
-            const Notification notification = notify_;
+            const Notification notification = EndLocked();
             guard.unlock();
             notification.Post();
             guard.lock();

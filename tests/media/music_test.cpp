@@ -3,7 +3,11 @@
 // and a run without audio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "game/sudoku_game.h"
 #include "platform/win/afx.h"
@@ -180,6 +184,37 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
     game_->ToggleMusic();
     ASSERT_TRUE(audio_->Opens());
     EXPECT_GT(RecentPeak(0.1), 10000);
+}
+
+// Heard, the track ends as the decoder gets through it and the device waits the moment the
+// game takes to rewind, so the loop joins without a gap: the tone never falls silent for
+// longer than a few of its own zero crossings.
+TEST_F(MusicTest, TheLoopJoinsWithoutAGap)
+{
+    WriteTune(dir_, 0.6);
+    Start();
+    ASSERT_TRUE(audio_->Opens());
+    int restarts = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (TakeNotification()) ++restarts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(restarts, 3);
+    std::ifstream in(audio_->file(), std::ios::binary);
+    std::vector<std::int16_t> heard(static_cast<size_t>(audio_->Frames()) * 2);
+    in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+    // From the tone's first sound to its last, the longest quiet stretch in frames.
+    size_t first = 0, last = heard.size() / 2;
+    while (first < last && std::abs(heard[first * 2]) < 300) ++first;
+    while (last > first && std::abs(heard[(last - 1) * 2]) < 300) --last;
+    size_t longest = 0, run = 0;
+    for (size_t frame = first; frame < last; ++frame) {
+        run = std::abs(heard[frame * 2]) < 300 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GT(last - first, static_cast<size_t>(2.0 * kRate));
+    EXPECT_LT(longest, static_cast<size_t>(0.02 * kRate)) << "a gap of " << longest << " frames";
 }
 
 TEST_F(MusicTest, AfterReleaseAQueuedNotificationDoesNothing)
