@@ -75,6 +75,8 @@ public:
         }
         {
             std::lock_guard<std::mutex> guard(keeperLock_);
+            // A new wish for sound tries at once, without waiting out the pace of retries.
+            if (!wanted_) retryAt_ = {};
             wanted_ = true;
             // The player's SDL_AUDIODRIVER wins over the chosen one. Read here, on the main
             // thread: SDL's hints are not for other threads.
@@ -98,6 +100,12 @@ public:
             wanted_ = false;
         }
         wake_.notify_all();
+    }
+
+    void Settle()
+    {
+        std::unique_lock<std::mutex> guard(keeperLock_);
+        settled_.wait(guard, [this] { return wanted_ || quit_ || !open_; });
     }
 
 private:
@@ -165,6 +173,8 @@ private:
         guard.unlock();
         Close();
         QuitDriver();
+        // SDL keeps its error text per thread; a thread SDL did not make must free it itself.
+        SDL_TLSCleanup();
     }
 
     // Keeper's thread only, like Close and QuitDriver.
@@ -193,6 +203,7 @@ private:
             }
             device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
             if (device_) {
+                SetOpen(true);
                 SDL_PauseAudioDevice(device_, 0);
                 return true;
             }
@@ -206,6 +217,16 @@ private:
         if (!device_) return;
         SDL_CloseAudioDevice(device_);
         device_ = 0;
+        SetOpen(false);
+    }
+
+    void SetOpen(bool open)
+    {
+        {
+            std::lock_guard<std::mutex> guard(keeperLock_);
+            open_ = open;
+        }
+        settled_.notify_all();
     }
 
     void QuitDriver()
@@ -224,6 +245,8 @@ private:
     bool wanted_ = false;  // under keeperLock_, like lost_, quit_ and retryAt_
     bool lost_ = false;
     bool quit_ = false;
+    bool open_ = false;  // a device is open
+    std::condition_variable settled_;
     Clock::time_point retryAt_{};
     std::string driver_;  // under keeperLock_: the driver the main thread last asked for
 
@@ -262,6 +285,11 @@ void StartFeed(AudioFeed* feed)
 void StopFeed(AudioFeed* feed)
 {
     TheKeeper().Stop(feed);
+}
+
+void WaitForIdleOutput()
+{
+    TheKeeper().Settle();
 }
 
 int VolumeLevelFor(long hundredthsDb)

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dshow/internal/audio_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dshow_test {
@@ -30,6 +31,9 @@ public:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
+
+    // The graphs are gone by now: the next test's device must not be this one.
+    ~DiskAudio() { WaitForIdleOutput(); }
 
     const std::filesystem::path& dir() const { return dir_.path(); }
     const std::filesystem::path& file() const { return file_; }

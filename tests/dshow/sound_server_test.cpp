@@ -77,8 +77,8 @@ int HearWithin(PulseServer& server, double seconds)
     return peak;
 }
 
-// The game's script keeps its frames at the window's 60 Hz: M at frame 420 (7 s) falls while
-// the server is gone, M at frame 840 (14 s) once it is back.
+// The game's script keeps its frames at the window's 60 Hz slots, however busy the machine:
+// M at frame 600 (10 s) falls while the server is gone, M at frame 1020 (17 s) once it is back.
 TEST(SoundServer, MusicComesBackAfterTheServerRestartsAndAMuteMadeMeanwhileHolds)
 {
     if (!PulseServer::Installed())
@@ -91,8 +91,8 @@ TEST(SoundServer, MusicComesBackAfterTheServerRestartsAndAMuteMadeMeanwhileHolds
     PulseServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
 
-    WriteFile(dir / "s.txt", "420 key M down\n421 key M up\n840 key M down\n841 key M up\n1200 dump " +
-                                 (dir / "end.json").string() + "\n1201 close\n");
+    WriteFile(dir / "s.txt", "600 key M down\n601 key M up\n1020 key M down\n1021 key M up\n1440 dump " +
+                                 (dir / "end.json").string() + "\n1441 close\n");
     SpawnOptions options;
     options.env = {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER",
                    "PULSE_SERVER=" + server.Address(), "XDG_RUNTIME_DIR=" + server.RuntimeDir()};
@@ -105,15 +105,15 @@ TEST(SoundServer, MusicComesBackAfterTheServerRestartsAndAMuteMadeMeanwhileHolds
     const auto at = [&](double seconds) {
         std::this_thread::sleep_until(started + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     };
-    EXPECT_GE(HearWithin(server, 4.0), kHeard) << ReadFile(dir / "game.err");
+    EXPECT_GE(HearWithin(server, 6.0), kHeard) << ReadFile(dir / "game.err");
 
-    at(5.0);
+    at(7.0);
     server.End();
-    at(9.0);  // muted meanwhile
+    at(12.0);  // muted meanwhile
     EXPECT_EQ(WaitExit(game, 0), -1) << "the game ended with its sound server";
     ASSERT_TRUE(server.Start()) << server.Log();
     EXPECT_LT(server.Hear(3.5), kHeard) << "the mute made while the server was gone did not hold";
-    at(14.5);  // unmuted
+    at(17.5);  // unmuted
     EXPECT_GE(HearWithin(server, 5.0), kHeard) << ReadFile(dir / "game.err");
     EXPECT_EQ(WaitExit(game, 15000), 0) << ReadFile(dir / "game.err");
     const JsonValue end = ReadDump(dir / "end.json");

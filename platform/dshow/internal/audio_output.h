@@ -37,5 +37,9 @@ void StartFeed(AudioFeed* feed);
 // closes soon after.
 void StopFeed(AudioFeed* feed);
 
+// Returns once the device is closed, unless a feed wants it: for tests, which give each
+// device a file of its own and must not find the last test's device still open.
+void WaitForIdleOutput();
+
 // Device level (0..128) for hundredths of a decibel: 0 is 128, -10000 exactly 0.
 int VolumeLevelFor(long hundredthsDb);
