@@ -176,8 +176,8 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
         EXPECT_GT(Position(), 0.1) << "pass " << pass;
         EXPECT_TRUE(game_->musicMuted);
     }
-    // Muted from the start: no device was ever held, whatever the device did before.
-    EXPECT_EQ(audio_->Frames(), 0);
+    // Muted, no device is held through the restarts.
+    EXPECT_TRUE(audio_->StaysClosed());
     // Unmuted at the start of the next pass, so the whole check falls inside the track.
     ASSERT_TRUE(NotificationArrives(3.0));
     ASSERT_TRUE(TakeNotification());
