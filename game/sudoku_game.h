@@ -4,13 +4,13 @@
 // game/ construction, start-up and the frame loop).
 #pragma once
 
-#include "core/solver.h"
 #include "core/stack.h"
 #include "input/key_input.h"
 #include "platform/dshow/dshow.h"
 #include "platform/win/cstring.h"
 #include "render/quad_object.h"
 #include "render/render_device.h"
+#include "sudoku/solver.h"
 
 class CWnd;
 
@@ -28,7 +28,7 @@ public:
     // Step 7 of a frame: clear, begin and draw every object in layer order.
     void DrawScene();
 
-    // --- core/moves.cpp
+    // --- core/moves.cpp (row and col of a cell on the board, 0-8; digit 1-9)
     void PlaceDigit(int row, int col, int digit);
     void EraseCell(int row, int col);
     void Undo();
@@ -45,6 +45,8 @@ public:
     CString AskFileName(bool open);
     void LoadCommand();
     void SaveCommand();
+    void LoadStartPuzzle();
+    void ShowLoadedPuzzle(const int* board, const int* cells);
 
     // --- input/keyboard_commands.cpp, input/mouse_commands.cpp, input/cell_cursor.cpp
     void PollKeyboardCommands();
@@ -57,7 +59,7 @@ public:
     void SetSlotTexture(const char* relativePath, int slot);
     int ColumnAt(int x) const;
     int RowAt(int y) const;
-    void SelectCell(int column, int row);
+    void SelectCell(int column, int row);  // a cell on the board: column and row 0-8
     void RightClick();
     void CloseCommand();
 
