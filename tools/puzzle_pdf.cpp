@@ -155,8 +155,7 @@ bool PutInPlace(const std::string& path, const std::string& data, std::string& e
     // mkstemp makes the file private; a printout gets the mode any new file of the user gets.
     const mode_t mask = umask(0);
     umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0 ||
-        rename(temp.c_str(), path.c_str()) != 0) {
+    if (chmod(temp.c_str(), 0666 & ~mask) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
         const int e = errno;
         unlink(temp.c_str());
         return Fail(error, path, std::strerror(e));
@@ -171,7 +170,8 @@ bool WritePuzzlePdf(const std::string& path, const std::vector<PrintedPuzzle>& p
 {
     if (puzzles.empty()) return Fail(error, path, "no puzzles to print");
     std::string data;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &data, kPageWidth, kPageHeight);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(AppendToString, &data, kPageWidth, kPageHeight);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Nelox – Sudoku-Rätsel");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "nelox-generate");
     cairo_t* cr = cairo_create(surface);
