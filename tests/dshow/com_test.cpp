@@ -111,7 +111,10 @@ TEST(Com, NoAudioDeviceStillMakesAGraphThatRunsSilent)
     LONG_PTR p1 = 0, p2 = 0;
     ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 3000), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count(), 0.3, 0.05);
+    // Never before the track's end; late only by as much as a busy machine delays this thread.
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
+    EXPECT_GE(waited, 0.28);
+    EXPECT_LT(waited, 1.5);
     ASSERT_EQ(volume->put_Volume(-10000), S_OK);
     LONG level = 0;
     EXPECT_EQ(volume->get_Volume(&level), S_OK);

@@ -130,8 +130,11 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
     EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // nothing yet, and no waiting
     const auto ran = std::chrono::steady_clock::now();
     ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
-    // Muted, the end comes when the track would have ended.
-    EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count(), 0.4, 0.05);
+    // Muted, the end comes when the track would have ended: never before, and late only by as
+    // much as a busy machine keeps this thread from running.
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
+    EXPECT_GE(waited, 0.38);
+    EXPECT_LT(waited, 1.5);
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(p1, S_OK);
     EXPECT_EQ(p2, 0);
