@@ -231,8 +231,9 @@ struct WindowRun {
 class WindowGuard : public ::testing::Test {
 protected:
     // Plays the scenario in a window as run says and compares every frame with the headless
-    // one; at rest, also the window's pixels from the X server. status: how the game ended
-    // when it ended by itself before the rest frame (-1 while running).
+    // one; at rest, also the window's pixels from the X server. With crashed given, a game
+    // killed by a signal before its rest frame is not a failure here: *crashed says how it
+    // ended (128 + the signal) for the caller to judge; otherwise it stays as it was.
     void PlayAndCompare(const WindowRun& run, int* crashed = nullptr)
     {
         const fs::path headless = HeadlessShots();
