@@ -7,6 +7,8 @@
 // from the X server itself, so a read-back that differs from the screen is caught too.
 // Each present path is one test, so ctest -j spreads them; each test plays the game once
 // headless and once in its window. Paths that need weston skip with a line without it.
+// The same scenario holds the fast renderer to the plain one (NELOX_RENDERER=plain),
+// headless and in the window.
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
@@ -353,6 +355,32 @@ TEST_F(XGuard, EglOnX11)
 TEST_F(XGuard, Scale2AgainstTheEnlargedFrame)
 {
     PlayAndCompare(OnX({"NELOX_SCALE=2"}, {}, 2));
+}
+
+// The plain renderer (every command drawn, every frame shown whole), the reference, in the
+// window against the fast one's headless frames.
+TEST_F(XGuard, PlainRendererInTheWindow)
+{
+    PlayAndCompare(OnX({"NELOX_RENDERER=plain"}));
+}
+
+// The fast renderer proven equal to the plain one headless, every scripted frame.
+TEST(FastEqualsPlain, EveryScriptedFrameHeadless)
+{
+    const fs::path fast = HeadlessShots();
+    ScratchDir dir("guard-plain");
+    fs::create_directories(dir / "shots");
+    const GameRun run = RunScript(dir, ScenarioScript(dir / "shots"), {}, {"NELOX_RENDERER=plain"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> frames(std::begin(kShots), std::end(kShots));
+    frames.push_back(kRestFrame);
+    for (int frame : frames) {
+        const std::string name = std::to_string(frame) + ".png";
+        Picture plain, expected;
+        ASSERT_TRUE(LoadPng(dir / "shots" / name, &plain)) << "no plain frame " << frame;
+        ASSERT_TRUE(LoadPng(fast / name, &expected)) << "no fast frame " << frame;
+        EXPECT_EQ(Differences(expected, plain), "") << "frame " << frame << ", fast against plain";
+    }
 }
 
 // weston's headless back end, with Xwayland; skipped with a line where weston is missing.

@@ -16,6 +16,7 @@
 
 #include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_plan.h"
+#include "platform/d3d9/internal/d3d9_frame_source.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
@@ -60,7 +61,7 @@ struct GlFunctions {
     bool Load();
 };
 
-class GlDevice final : public DeviceCore {
+class GlDevice final : public DeviceCore, public FrameSource {
 public:
     GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
              int height, bool depth);
@@ -68,8 +69,8 @@ public:
     // shown part of its buffer.
     bool CreateBackBuffer(bool showsPart);
     // The last presented frame, rows top to bottom, R, G, B, A; false before the first.
-    bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height);
-    bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
+    bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height) override;
+    bool ReadPixel(int x, int y, std::uint8_t rgba[4]) override;
     // The window goes away: let go of every OpenGL object while its context still exists;
     // from then on nothing draws.
     void WindowGone();
