@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_capture.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
 
 namespace d3d9 {
 

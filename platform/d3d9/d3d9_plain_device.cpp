@@ -51,10 +51,11 @@ struct PlainGl {
                           reinterpret_cast<void**>(&BindRenderbuffer),
                           reinterpret_cast<void**>(&RenderbufferStorage),
                           reinterpret_cast<void**>(&BlitFramebuffer)};
-        const char* names[] = {"glGenFramebuffers",     "glDeleteFramebuffers",  "glBindFramebuffer",
-                               "glFramebufferRenderbuffer", "glCheckFramebufferStatus", "glGenRenderbuffers",
-                               "glDeleteRenderbuffers", "glBindRenderbuffer",    "glRenderbufferStorage",
-                               "glBlitFramebuffer"};
+        const char* names[] = {"glGenFramebuffers",        "glDeleteFramebuffers",
+                               "glBindFramebuffer",        "glFramebufferRenderbuffer",
+                               "glCheckFramebufferStatus", "glGenRenderbuffers",
+                               "glDeleteRenderbuffers",    "glBindRenderbuffer",
+                               "glRenderbufferStorage",    "glBlitFramebuffer"};
         for (std::size_t i = 0; i < std::size(slots); ++i)
             if (!(*slots[i] = SDL_GL_GetProcAddress(names[i]))) return false;
         ClipControl = SDL_GL_ExtensionSupported("GL_ARB_clip_control")
@@ -66,8 +67,8 @@ struct PlainGl {
 
 GLenum CompareFunc(DWORD f)
 {
-    const GLenum funcs[] = {GL_LEQUAL, GL_NEVER,  GL_LESS,   GL_EQUAL,
-                            GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    const GLenum funcs[] = {GL_LEQUAL,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return f < std::size(funcs) ? funcs[f] : GL_LEQUAL;
 }
 
@@ -100,8 +101,8 @@ void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg
 {
     const bool modulate = op == D3DTOP_MODULATE;
     const GLenum first = modulate || op == D3DTOP_SELECTARG1 ? StageSource(arg1)
-                         : op == D3DTOP_SELECTARG2          ? StageSource(arg2)
-                                                            : GL_PRIMARY_COLOR;
+                         : op == D3DTOP_SELECTARG2           ? StageSource(arg2)
+                                                             : GL_PRIMARY_COLOR;
     glTexEnvi(GL_TEXTURE_ENV, combine, modulate ? GL_MODULATE : GL_REPLACE);
     glTexEnvi(GL_TEXTURE_ENV, source0, first);
     glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
@@ -141,10 +142,11 @@ public:
         GLint bits = 0;
         glGetIntegerv(GL_DEPTH_BITS, &bits);
         if (bits > 16)
-            std::fprintf(stderr,
-                         "nelox: OpenGL keeps %d bits of depth for 16; the plain renderer may hide stones at the "
-                         "playfield's depth\n",
-                         bits);
+            std::fprintf(
+                stderr,
+                "nelox: OpenGL keeps %d bits of depth for 16; the plain renderer may hide stones at the "
+                "playfield's depth\n",
+                bits);
         upsideDown_ = gl_.ClipControl != nullptr;
         if (upsideDown_) gl_.ClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         glViewport(0, 0, width_, height_);
@@ -332,7 +334,8 @@ private:
         else
             glDisableClientState(GL_COLOR_ARRAY);
         // Lit without lights is black; unlit without a diffuse colour is white.
-        if (!diffuse) glColor4f(s.lighting ? 0.0f : 1.0f, s.lighting ? 0.0f : 1.0f, s.lighting ? 0.0f : 1.0f, 1.0f);
+        if (!diffuse)
+            glColor4f(s.lighting ? 0.0f : 1.0f, s.lighting ? 0.0f : 1.0f, s.lighting ? 0.0f : 1.0f, 1.0f);
 
         const bool textured = s.texture && (s.fvf & D3DFVF_TEX1);
         if (textured) {
@@ -341,7 +344,8 @@ private:
             glTexCoordPointer(2, GL_FLOAT, s.streamStride, base + offset);
             glBindTexture(GL_TEXTURE_2D, s.texture->glName);
             Combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, s.colorOp, s.colorArg1, s.colorArg2);
-            Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1, s.alphaArg2);
+            Combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, s.alphaOp, s.alphaArg1,
+                    s.alphaArg2);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
 
 namespace d3d9 {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/d3d9/fast/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_backends.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"

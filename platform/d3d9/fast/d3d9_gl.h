@@ -1,4 +1,5 @@
-// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into a back
+// Internal to platform/d3d9: the fast renderer, the default OpenGL device (the plain one,
+// d3d9_plain_device.cpp, is the reference it is held to). It draws each recorded frame into a back
 // buffer that keeps the last drawn frame (a hidden window's own buffer, else a framebuffer
 // object copied to the window), so a frame that shows nothing new is not drawn and one
 // that changes little is drawn only where it changes, and the last presented frame stays
@@ -14,11 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/fast/d3d9_frame_plan.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_frame_pacer.h"
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/internal/d3d9_frame_source.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 
