@@ -16,9 +16,9 @@
 
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/d3d9/internal/d3d9_frame_compare.h"
-#include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_source.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
@@ -243,7 +243,7 @@ protected:
             SDL_GL_SwapWindow(sdlWindow_);
         }
         glFinish();
-        if (presenting.paced) pacer_.Wait();
+        if (presenting.paced) PaceFrame();
     }
 
     // Every frame is drawn, whatever it records.
@@ -376,7 +376,6 @@ private:
     const bool depth_;
     bool lost_ = false, hasFrame_ = false, upsideDown_ = false;
     GLuint framebuffer_ = 0, color_ = 0, depthBuffer_ = 0;
-    FramePacer pacer_;
 };
 
 PlainGlDevice* PlainGlDevice::live = nullptr;
