@@ -221,11 +221,15 @@ int PickCell(const Board& s)
             two |= one & c;
             one |= c;
         }
-        for (uint32_t pairs = two & ~three & s.unsolved[b]; pairs != 0; pairs &= pairs - 1) {
+        uint32_t pairs = two & ~three & s.unsolved[b];
+        int open[9];
+        if (pairs != 0)
+            for (int e = 0; e < 9; ++e) open[e] = CountBits(s.cand[b][e] & s.unsolved[b]);
+        for (; pairs != 0; pairs &= pairs - 1) {
             const int p = __builtin_ctz(pairs);
             int reach = 0;
             for (int e = 0; e < 9; ++e)
-                if (s.cand[b][e] >> p & 1) reach += CountBits(s.cand[b][e] & s.unsolved[b]);
+                if (s.cand[b][e] >> p & 1) reach += open[e];
             if (reach > bestReach) {
                 bestReach = reach;
                 bestPair = 27 * b + p;
@@ -270,7 +274,42 @@ struct Search {
     bool readingOrder;
     long nodesLeft;  // below zero: no limit
     bool gaveUp = false;
+    bool smaller = false;      // only completions below the smallest found so far count
+    uint32_t best[3][9] = {};  // with smaller, the smallest completion found so far
 };
+
+// Keeps s to completions smaller in reading order than best (a completed board): up to
+// the first cell that may differ from best, each cell holds best's digit, so that cell can
+// hold nothing above it. False when s can hold no smaller completion.
+bool BelowBest(Board& s, const uint32_t best[3][9])
+{
+    for (;;) {
+        int b = 0;
+        uint32_t differs = 0;
+        for (; b < 3; ++b) {
+            for (int e = 0; e < 9; ++e) differs |= s.cand[b][e] & ~best[b][e];
+            if (differs) break;
+        }
+        if (b == 3) return false;
+        const uint32_t bit = differs & (0u - differs);
+        int limit = 0;
+        while (!(best[b][limit] & bit)) ++limit;
+        bool above = false, below = false;
+        for (int e = 0; e < 9; ++e) {
+            if (!(s.cand[b][e] & bit)) continue;
+            if (e < limit) below = true;
+            if (e > limit) {
+                above = true;
+                s.cand[b][e] &= ~bit;
+                s.dirty |= 1u << (9 * b + e);
+                s.stacksToDo |= 1u << e;
+            }
+        }
+        if (!above) return true;
+        if (!below && !(s.cand[b][limit] & bit)) return false;
+        if (!Propagate(s)) return false;
+    }
+}
 
 void Explore(Board& s, Completions& found, Search& search)
 {
@@ -280,6 +319,7 @@ void Explore(Board& s, Completions& found, Search& search)
     }
     if (!Propagate(s)) return;
     for (;;) {
+        if (search.smaller && found.found > 0 && !BelowBest(s, search.best)) return;
         int cell = -1;
         if (!search.readingOrder) {
             cell = PickCell(s);
@@ -289,6 +329,9 @@ void Explore(Board& s, Completions& found, Search& search)
         }
         if (cell < 0) {
             Record(s, found);
+            if (search.smaller)
+                for (int b = 0; b < 3; ++b)
+                    for (int e = 0; e < 9; ++e) search.best[b][e] = s.cand[b][e];
             return;
         }
         const int b = cell / 27, p = cell % 27;
@@ -384,6 +427,15 @@ void Keep(Board& s, int cell, unsigned digits)
             s.stacksToDo |= 1u << e;
         }
     }
+}
+
+void Smallest(const Board& b, Completions& found)
+{
+    Board work = b;
+    Search search{false, -1};
+    search.smaller = true;
+    Explore(work, found, search);
+    found.smallestOfAll = found.found < found.limit;
 }
 
 bool Count(const Board& b, Completions& found, bool readingOrder, long budget)
