@@ -50,11 +50,26 @@ bool IsSingleDigit(unsigned m)
     return (m & (m - 1)) == 0;
 }
 
-// A search in reading order settles most boards within a few nodes, and the first
+// A search in reading order settles most boards with little work, and the first
 // completion it meets is the smallest of all: boards with many completions, and boards
 // that propagation all but solves. Boards it cannot settle so soon (deep searches, no
-// completion) are left to searches that branch where the fewest candidates are.
-constexpr long kReadingOrderNodes = 32;
+// completion) are left to searches that branch where the fewest candidates are. The band
+// search's budget is in dead ends, the loose one's in nodes.
+constexpr long kReadingOrderDeadEnds = 8;
+constexpr long kReadingOrderLooseNodes = 64;
+// With several completions known, a longer search in reading order usually meets the
+// smallest.
+constexpr long kSeveralDeadEnds = 256;
+constexpr long kSeveralLooseNodes = 256;
+
+long ReadingOrderBudget(const bands::Board&, bool several)
+{
+    return several ? kSeveralDeadEnds : kReadingOrderDeadEnds;
+}
+long ReadingOrderBudget(const loose::Board&, bool several)
+{
+    return several ? kSeveralLooseNodes : kReadingOrderLooseNodes;
+}
 
 void Copy(const Completions& found, uint8_t answer[81])
 {
@@ -62,12 +77,12 @@ void Copy(const Completions& found, uint8_t answer[81])
 }
 
 // True with the smallest completion in answer when a search in reading order finds it
-// within budget nodes; false when it finds none (no completion) or gives up (settled).
+// within its budget; false when it finds none (no completion) or gives up (unsettled).
 template <class Board>
-bool FirstInReadingOrder(const Board& root, long budget, uint8_t answer[81], bool& settled)
+bool FirstInReadingOrder(const Board& root, bool several, uint8_t answer[81], bool& settled)
 {
     Completions first;
-    settled = Count(root, first, true, budget);
+    settled = Count(root, first, true, ReadingOrderBudget(root, several));
     if (first.found == 0) return false;
     Copy(first, answer);
     return true;
@@ -81,9 +96,8 @@ bool FirstInReadingOrder(const Board& root, long budget, uint8_t answer[81], boo
 template <class Board>
 void SmallestOfSeveral(Board& root, const bool open[81], uint8_t answer[81])
 {
-    // With many completions, a longer search in reading order usually meets the smallest.
     bool settled;
-    if (FirstInReadingOrder(root, 256, answer, settled)) return;
+    if (FirstInReadingOrder(root, true, answer, settled)) return;
     Propagate(root);
     for (int c = 0; c < 81; ++c) {
         if (!open[c]) continue;
@@ -111,7 +125,7 @@ void SmallestOfSeveral(Board& root, const bool open[81], uint8_t answer[81])
 bool SmallestCompletion(bands::Board& root, const bool open[81], uint8_t answer[81])
 {
     bool settled;
-    if (FirstInReadingOrder(root, kReadingOrderNodes, answer, settled)) return true;
+    if (FirstInReadingOrder(root, false, answer, settled)) return true;
     if (settled) return false;
     Completions found;
     found.limit = 2;
@@ -126,7 +140,7 @@ bool SmallestCompletion(bands::Board& root, const bool open[81], uint8_t answer[
 bool SmallestCompletion(loose::Board& root, const bool open[81], uint8_t answer[81])
 {
     bool settled;
-    if (FirstInReadingOrder(root, kReadingOrderNodes, answer, settled)) return true;
+    if (FirstInReadingOrder(root, false, answer, settled)) return true;
     if (settled) return false;
     Completions found;
     found.limit = 2;

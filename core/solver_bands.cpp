@@ -24,6 +24,7 @@ struct Tables {
     uint32_t columnMask[512];   // 9 columns -> their 27 cells of a band
     uint32_t rowsMask[8];       // 3 rows of a band -> their cells
     uint32_t boxesMask[8];      // 3 boxes of a band -> their cells
+    uint32_t peersOf[27];       // a cell's peers within its band
     uint8_t rowOf[27];
     uint8_t colOf[27];
     uint8_t nextBand[3];
@@ -58,6 +59,8 @@ constexpr Tables MakeTables()
     for (int p = 0; p < 27; ++p) {
         t.rowOf[p] = static_cast<uint8_t>(p / 9);
         t.colOf[p] = static_cast<uint8_t>(p % 9);
+        t.peersOf[p] =
+            ((kRowBits << (p / 9 * 9)) | (kBox << (p % 9 / 3 * 3)) | (kColumn << (p % 9))) & ~(1u << p);
     }
     for (int i = 0; i < 27; ++i) {
         t.digitOfWord[i] = static_cast<uint8_t>(i % 9);
@@ -199,15 +202,21 @@ inline bool StackMatchings(Board& s)
     return true;
 }
 
+// The popcount instruction where the build may assume it; else bits by halves, since the
+// library routine the builtin falls back to costs a call each time.
 inline int CountBits(uint32_t x)
 {
+#ifdef __POPCNT__
+    return __builtin_popcount(x);
+#else
     x -= (x >> 1) & 0x55555555u;
     x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
     return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+#endif
 }
 
 // The unsolved cell to branch on: of the cells with two candidates, the one whose digits
-// are open in the most other cells of its band (either choice then settles the most);
+// are open in the most of its peers (either choice then takes the most candidates away);
 // without such a cell, the first with the fewest candidates. -1 when every cell is solved.
 int PickCell(const Board& s)
 {
@@ -222,14 +231,16 @@ int PickCell(const Board& s)
             one |= c;
         }
         uint32_t pairs = two & ~three & s.unsolved[b];
-        int open[9];
-        if (pairs != 0)
-            for (int e = 0; e < 9; ++e) open[e] = CountBits(s.cand[b][e] & s.unsolved[b]);
+        const int b1 = kT.nextBand[b], b2 = kT.lastBand[b];
         for (; pairs != 0; pairs &= pairs - 1) {
             const int p = __builtin_ctz(pairs);
+            const uint32_t col = kColumn << kT.colOf[p];
             int reach = 0;
             for (int e = 0; e < 9; ++e)
-                if (s.cand[b][e] >> p & 1) reach += open[e];
+                if (s.cand[b][e] >> p & 1)
+                    reach += CountBits(s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) +
+                             CountBits(s.cand[b1][e] & s.unsolved[b1] & col) +
+                             CountBits(s.cand[b2][e] & s.unsolved[b2] & col);
             if (reach > bestReach) {
                 bestReach = reach;
                 bestPair = 27 * b + p;
@@ -272,7 +283,10 @@ void Record(const Board& s, Completions& found)
 
 struct Search {
     bool readingOrder;
-    long nodesLeft;  // below zero: no limit
+    // Dead ends (a choice that propagation refutes) allowed before giving up; below zero,
+    // no limit. A search that meets its first completion after a long descent without a
+    // wrong turn has not done much work: counting nodes would cut it short.
+    long deadEndsLeft;
     bool gaveUp = false;
     bool smaller = false;      // only completions below the smallest found so far count
     uint32_t best[3][9] = {};  // with smaller, the smallest completion found so far
@@ -311,13 +325,17 @@ bool BelowBest(Board& s, const uint32_t best[3][9])
     }
 }
 
+void DeadEnd(Search& search)
+{
+    if (search.deadEndsLeft >= 0 && --search.deadEndsLeft < 0) search.gaveUp = true;
+}
+
 void Explore(Board& s, Completions& found, Search& search)
 {
-    if (search.nodesLeft >= 0 && --search.nodesLeft < 0) {
-        search.gaveUp = true;
+    if (!Propagate(s)) {
+        DeadEnd(search);
         return;
     }
-    if (!Propagate(s)) return;
     for (;;) {
         if (search.smaller && found.found > 0 && !BelowBest(s, search.best)) return;
         int cell = -1;
@@ -344,7 +362,10 @@ void Explore(Board& s, Completions& found, Search& search)
         s.cand[b][e] &= ~(1u << p);
         s.dirty |= 1u << (9 * b + e);
         s.stacksToDo |= 1u << e;
-        if (!Propagate(s)) return;
+        if (!Propagate(s)) {
+            DeadEnd(search);
+            return;
+        }
     }
 }
 
