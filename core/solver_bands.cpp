@@ -138,17 +138,33 @@ inline bool UpdateWord(Board& s, int d, int b)
     const uint32_t w = s.cand[b][d];
     const uint32_t m = kT.minirowMask[kT.matched[Minirows(w)]];
     if (m == 0) return false;
-    if (w & ~m) {
-        s.cand[b][d] = w & m;
-        s.stacksToDo |= 1u << d;
+    // Without branches whose outcome is a coin toss: the search meets a new board at every
+    // node, so the predictor cannot learn them. The matching leaves every row a place, so
+    // only rows with one place left need a look; a placement among them may empty another.
+    const uint32_t kept = w & m;
+    s.cand[b][d] = kept;
+    s.stacksToDo |= static_cast<uint32_t>((w & ~m) != 0) << d;
+    uint32_t singles = 0;
+    for (int r = 0; r < 3; ++r) {
+        const uint32_t x = kept >> (9 * r) & kRowBits;
+        singles |= static_cast<uint32_t>(x != 0 && (x & (x - 1)) == 0) << r;
     }
-    for (uint32_t rows = s.rowsToPlace[b] >> (3 * d) & 7; rows != 0; rows &= rows - 1) {
-        const int r = __builtin_ctz(rows);
+    for (singles &= s.rowsToPlace[b] >> (3 * d) & 7; singles != 0; singles &= singles - 1) {
+        const int r = __builtin_ctz(singles);
         const uint32_t x = s.cand[b][d] >> (9 * r) & kRowBits;
         if (x == 0) return false;
         if (IsSingle(x)) Set(s, d, b, 9 * r + __builtin_ctz(x));
     }
     return true;
+}
+
+// The digits (bit d - 1) that position p of a band may hold; without a loop whose length
+// depends on the board, which the predictor cannot learn.
+inline unsigned DigitsAt(const uint32_t w[9], int p)
+{
+    unsigned digits = 0;
+    for (int e = 0; e < 9; ++e) digits |= (w[e] >> p & 1) << e;
+    return digits;
 }
 
 // Cells with one candidate take it; false when a cell has none.
@@ -164,12 +180,10 @@ inline bool NakedSingles(Board& s)
         if (s.unsolved[b] & ~once) return false;
         for (uint32_t singles = once & ~twice & s.unsolved[b]; singles != 0; singles &= singles - 1) {
             const int p = __builtin_ctz(singles);
-            const uint32_t bit = 1u << p;
-            int e = 0;
-            while (e < 9 && !(s.cand[b][e] & bit)) ++e;
+            const unsigned digits = DigitsAt(s.cand[b], p);
             // A placement made just before may have taken the cell's only digit.
-            if (e == 9) return false;
-            Set(s, e, b, p);
+            if (digits == 0) return false;
+            Set(s, __builtin_ctz(digits), b, p);
         }
     }
     return true;
@@ -194,9 +208,11 @@ inline bool StackMatchings(Board& s)
             a1 |= (a >> 3 & 7) << sh;
             a2 |= (a >> 6 & 7) << sh;
         }
-        if (a0 != c0) s.cand[0][d] = w0 & kT.columnMask[a0], s.dirty |= 1u << d;
-        if (a1 != c1) s.cand[1][d] = w1 & kT.columnMask[a1], s.dirty |= 1u << (9 + d);
-        if (a2 != c2) s.cand[2][d] = w2 & kT.columnMask[a2], s.dirty |= 1u << (18 + d);
+        s.cand[0][d] = w0 & kT.columnMask[a0];
+        s.cand[1][d] = w1 & kT.columnMask[a1];
+        s.cand[2][d] = w2 & kT.columnMask[a2];
+        s.dirty |= static_cast<uint32_t>(a0 != c0) << d | static_cast<uint32_t>(a1 != c1) << (9 + d) |
+                   static_cast<uint32_t>(a2 != c2) << (18 + d);
     }
     s.stacksToDo = 0;
     return true;
@@ -220,7 +236,7 @@ inline int CountBits(uint32_t x)
 // without such a cell, the first with the fewest candidates. -1 when every cell is solved.
 int PickCell(const Board& s)
 {
-    int best = -1, bestCount = 10, bestPair = -1, bestReach = -1;
+    int best = -1, bestCount = 10, bestKey = -1;
     for (int b = 0; b < 3; ++b) {
         if (s.unsolved[b] == 0) continue;
         uint32_t one = 0, two = 0, three = 0;
@@ -235,18 +251,19 @@ int PickCell(const Board& s)
         for (; pairs != 0; pairs &= pairs - 1) {
             const int p = __builtin_ctz(pairs);
             const uint32_t col = kColumn << kT.colOf[p];
+            unsigned digits = DigitsAt(s.cand[b], p);
             int reach = 0;
-            for (int e = 0; e < 9; ++e)
-                if (s.cand[b][e] >> p & 1)
-                    reach += CountBits(s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) +
-                             CountBits(s.cand[b1][e] & s.unsolved[b1] & col) +
-                             CountBits(s.cand[b2][e] & s.unsolved[b2] & col);
-            if (reach > bestReach) {
-                bestReach = reach;
-                bestPair = 27 * b + p;
+            for (int i = 0; i < 2; ++i, digits &= digits - 1) {
+                const int e = __builtin_ctz(digits);
+                reach += CountBits(s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) +
+                         CountBits(s.cand[b1][e] & s.unsolved[b1] & col) +
+                         CountBits(s.cand[b2][e] & s.unsolved[b2] & col);
             }
+            // The first of the best, by a comparison the predictor need not guess.
+            const int key = reach << 7 | (127 - (27 * b + p));
+            bestKey = key > bestKey ? key : bestKey;
         }
-        if (bestPair >= 0 || bestCount <= 3) continue;
+        if (bestKey >= 0 || bestCount <= 3) continue;
         // Every cell's count of candidates at once, as a 4-bit number sliced over 4 words.
         uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
         for (int e = 0; e < 9; ++e) {
@@ -268,7 +285,7 @@ int PickCell(const Board& s)
             }
         }
     }
-    return bestPair >= 0 ? bestPair : best;
+    return bestKey >= 0 ? 127 - (bestKey & 127) : best;
 }
 
 void Record(const Board& s, Completions& found)
@@ -305,22 +322,15 @@ bool BelowBest(Board& s, const uint32_t best[3][9])
             if (differs) break;
         }
         if (b == 3) return false;
-        const uint32_t bit = differs & (0u - differs);
-        int limit = 0;
-        while (!(best[b][limit] & bit)) ++limit;
-        bool above = false, below = false;
-        for (int e = 0; e < 9; ++e) {
-            if (!(s.cand[b][e] & bit)) continue;
-            if (e < limit) below = true;
-            if (e > limit) {
-                above = true;
-                s.cand[b][e] &= ~bit;
-                s.dirty |= 1u << (9 * b + e);
-                s.stacksToDo |= 1u << e;
-            }
-        }
-        if (!above) return true;
-        if (!below && !(s.cand[b][limit] & bit)) return false;
+        const int p = __builtin_ctz(differs);
+        const unsigned digits = DigitsAt(s.cand[b], p);
+        const unsigned atMost = (2u << __builtin_ctz(DigitsAt(best[b], p))) - 1;
+        const unsigned above = digits & ~atMost;
+        if (above == 0) return true;
+        if ((digits & atMost) == 0) return false;
+        for (int e = 0; e < 9; ++e) s.cand[b][e] &= ~((above >> e & 1) << p);
+        s.dirty |= above << (9 * b);
+        s.stacksToDo |= above;
         if (!Propagate(s)) return false;
     }
 }
@@ -353,8 +363,7 @@ void Explore(Board& s, Completions& found, Search& search)
             return;
         }
         const int b = cell / 27, p = cell % 27;
-        int e = 0;
-        while (!(s.cand[b][e] >> p & 1)) ++e;
+        const int e = __builtin_ctz(DigitsAt(s.cand[b], p));
         Board next = s;
         Set(next, e, b, p);
         Explore(next, found, search);
