@@ -18,13 +18,14 @@ constexpr uint32_t kColumn = 1u | 1u << 9 | 1u << 18;  // column 0 of a band
 constexpr uint32_t kBox = 7u * kColumn;                // box 0 of a band
 
 struct Tables {
-    uint8_t rowBoxes[512];      // 9-bit row -> the boxes (3 bits) it touches
-    uint16_t matched[512];      // 3 x 3 matrix (bit 3i + j) -> the entries on a perfect matching
-    uint32_t minirowMask[512];  // 9 minirows (bit 3 row + box) -> their 27 cells
-    uint32_t columnMask[512];   // 9 columns -> their 27 cells of a band
-    uint32_t rowsMask[8];       // 3 rows of a band -> their cells
-    uint32_t boxesMask[8];      // 3 boxes of a band -> their cells
-    uint32_t peersOf[27];       // a cell's peers within its band
+    uint8_t rowBoxes[512];       // 9-bit row -> the boxes (3 bits) it touches
+    uint16_t matched[512];       // 3 x 3 matrix (bit 3i + j) -> the entries on a perfect matching
+    uint32_t minirowMask[512];   // 9 minirows (bit 3 row + box) -> their 27 cells
+    uint32_t matchedCells[512];  // 9 minirows -> the cells of those on a perfect matching
+    uint32_t columnMask[512];    // 9 columns -> their 27 cells of a band
+    uint32_t rowsMask[8];        // 3 rows of a band -> their cells
+    uint32_t boxesMask[8];       // 3 boxes of a band -> their cells
+    uint32_t peersOf[27];        // a cell's peers within its band
     uint8_t rowOf[27];
     uint8_t colOf[27];
     uint8_t nextBand[3];
@@ -50,6 +51,7 @@ constexpr Tables MakeTables()
             t.columnMask[x] |= kColumn << i;
         }
     }
+    for (int x = 0; x < 512; ++x) t.matchedCells[x] = t.minirowMask[t.matched[x]];
     for (int x = 0; x < 8; ++x)
         for (int i = 0; i < 3; ++i)
             if (x >> i & 1) {
@@ -136,7 +138,7 @@ inline uint32_t Minirows(uint32_t w)
 inline bool UpdateWord(Board& s, int d, int b)
 {
     const uint32_t w = s.cand[b][d];
-    const uint32_t m = kT.minirowMask[kT.matched[Minirows(w)]];
+    const uint32_t m = kT.matchedCells[Minirows(w)];
     if (m == 0) return false;
     // Without branches whose outcome is a coin toss: the search meets a new board at every
     // node, so the predictor cannot learn them. The matching leaves every row a place, so
@@ -220,14 +222,14 @@ inline bool StackMatchings(Board& s)
 
 // The popcount instruction where the build may assume it; else bits by halves, since the
 // library routine the builtin falls back to costs a call each time.
-inline int CountBits(uint32_t x)
+inline int CountBits64(uint64_t x)
 {
 #ifdef __POPCNT__
-    return __builtin_popcount(x);
+    return __builtin_popcountll(x);
 #else
-    x -= (x >> 1) & 0x55555555u;
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full) * 0x0101010101010101ull) >> 56);
 #endif
 }
 
@@ -255,9 +257,12 @@ int PickCell(const Board& s)
             int reach = 0;
             for (int i = 0; i < 2; ++i, digits &= digits - 1) {
                 const int e = __builtin_ctz(digits);
-                reach += CountBits(s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) +
-                         CountBits(s.cand[b1][e] & s.unsolved[b1] & col) +
-                         CountBits(s.cand[b2][e] & s.unsolved[b2] & col);
+                // Three counts in one: the band's peers low, the column's two stretches in the
+                // other bands high, side by side.
+                const uint32_t column =
+                    (s.cand[b1][e] & s.unsolved[b1] & col) | (s.cand[b2][e] & s.unsolved[b2] & col) << 1;
+                reach += CountBits64((s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) |
+                                     static_cast<uint64_t>(column) << 32);
             }
             // The first of the best, by a comparison the predictor need not guess.
             const int key = reach << 7 | (127 - (27 * b + p));
