@@ -127,6 +127,54 @@ inline void Set(Board& s, int d, int b, int p)
     s.rowsToPlace[b] &= ~(1u << (3 * d + r));
 }
 
+// Takes the cells away from every digit of a band; returns the digits (bit d) that had any.
+inline uint32_t TakeCells(uint32_t w[9], uint32_t cells)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi32(static_cast<int>(cells));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4));
+    const uint32_t none = static_cast<uint32_t>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x0, v), zero))) |
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x1, v), zero))) << 4 |
+        ((w[8] & cells) == 0) << 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_andnot_si128(v, x0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4), _mm_andnot_si128(v, x1));
+    w[8] &= ~cells;
+    return ~none & 0x1FF;
+#else
+    uint32_t had = 0;
+    for (int e = 0; e < 9; ++e) {
+        had |= ((w[e] & cells) != 0) << e;
+        w[e] &= ~cells;
+    }
+    return had;
+#endif
+}
+
+// Set for several cells of one digit at once, no two in a row or a box (so none in a
+// column either): what the cells' rows, boxes and columns lose, they lose together.
+inline void SetCells(Board& s, int d, int b, uint32_t cells)
+{
+    const uint32_t had = TakeCells(s.cand[b], cells) | 1u << d;
+    s.stacksToDo |= had;
+    uint32_t dirty = had << (9 * b);
+    const uint32_t rows = static_cast<uint32_t>((cells & kRowBits) != 0) |
+                          static_cast<uint32_t>((cells >> 9 & kRowBits) != 0) << 1 |
+                          static_cast<uint32_t>((cells >> 18) != 0) << 2;
+    const uint32_t columns = (cells | cells >> 9 | cells >> 18) & kRowBits;
+    s.cand[b][d] = (s.cand[b][d] & ~(kT.rowsMask[rows] | kT.boxesMask[kT.rowBoxes[columns]])) | cells;
+    const uint32_t col = kT.columnMask[columns];
+    const int b1 = kT.nextBand[b], b2 = kT.lastBand[b];
+    dirty |= ((s.cand[b1][d] & col) != 0) << (9 * b1 + d) | ((s.cand[b2][d] & col) != 0) << (9 * b2 + d);
+    s.cand[b1][d] &= ~col;
+    s.cand[b2][d] &= ~col;
+    s.dirty |= dirty;
+    s.unsolved[b] &= ~cells;
+    s.rowsToPlace[b] &= ~(rows << (3 * d));
+}
+
 inline uint32_t Minirows(uint32_t w)
 {
     return kT.rowBoxes[w & kRowBits] | kT.rowBoxes[(w >> 9) & kRowBits] << 3 |
@@ -141,22 +189,18 @@ inline bool UpdateWord(Board& s, int d, int b)
     const uint32_t m = kT.matchedCells[Minirows(w)];
     if (m == 0) return false;
     // Without branches whose outcome is a coin toss: the search meets a new board at every
-    // node, so the predictor cannot learn them. The matching leaves every row a place, so
-    // only rows with one place left need a look; a placement among them may empty another.
+    // node, so the predictor cannot learn them. The matching leaves every row a place and
+    // pairs rows with distinct boxes, so the rows with one place left take it at once.
     const uint32_t kept = w & m;
     s.cand[b][d] = kept;
     s.stacksToDo |= static_cast<uint32_t>((w & ~m) != 0) << d;
+    const uint32_t toPlace = s.rowsToPlace[b] >> (3 * d);
     uint32_t singles = 0;
     for (int r = 0; r < 3; ++r) {
-        const uint32_t x = kept >> (9 * r) & kRowBits;
-        singles |= static_cast<uint32_t>(x != 0 && (x & (x - 1)) == 0) << r;
+        const uint32_t x = kept & kRowBits << (9 * r);
+        singles |= (0u - ((toPlace >> r & 1) & static_cast<uint32_t>((x & (x - 1)) == 0))) & x;
     }
-    for (singles &= s.rowsToPlace[b] >> (3 * d) & 7; singles != 0; singles &= singles - 1) {
-        const int r = __builtin_ctz(singles);
-        const uint32_t x = s.cand[b][d] >> (9 * r) & kRowBits;
-        if (x == 0) return false;
-        if (IsSingle(x)) Set(s, d, b, 9 * r + __builtin_ctz(x));
-    }
+    if (singles != 0) SetCells(s, d, b, singles);
     return true;
 }
 
