@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,48 @@ long PlainCap(const std::string& set)
 // tdoku's test puzzles come split by their number of solutions (the second field of each
 // line), so that the boards with one, none and several show apart. The rated set is the
 // shared calibration data, read where it lies and never copied into the tree.
-const char* const kSets[] = {"easy",         "hard",       "adversarial",   "sparse",  "repeated",
-                             "tdoku-unique", "tdoku-none", "tdoku-several", "se-rated"};
+//
+// The "-x10" sets hold each of tdoku's puzzles with one solution or none in ten copies,
+// rows, columns and digits permuted (perhaps transposed), in mixed order: a search's work
+// depends on how a board lies, so nine puzzles as they stand say little, and the same few
+// boards over and over let the branch predictor learn them, which a player's one new
+// puzzle never does.
+const char* const kSets[] = {
+    "easy",       "hard",          "adversarial",      "sparse",         "repeated", "tdoku-unique",
+    "tdoku-none", "tdoku-several", "tdoku-unique-x10", "tdoku-none-x10", "se-rated"};
+constexpr int kCopies = 10;
+
+bool IsCopies(const std::string& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, "-x10") == 0;
+}
+
+// A copy of p under a random symmetry of the board: bands, rows within them, stacks,
+// columns within them, digits, and perhaps a transposition. Same number of solutions.
+Puzzle Symmetric(const Puzzle& p, std::mt19937& rng)
+{
+    auto order = [&rng] {
+        int blocks[3] = {0, 1, 2}, lines[9];
+        std::shuffle(blocks, blocks + 3, rng);
+        for (int i = 0; i < 3; ++i) {
+            int within[3] = {0, 1, 2};
+            std::shuffle(within, within + 3, rng);
+            for (int j = 0; j < 3; ++j) lines[3 * i + j] = 3 * blocks[i] + within[j];
+        }
+        return std::to_array(lines);
+    };
+    const auto rows = order(), cols = order();
+    int digits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(digits + 1, digits + 10, rng);
+    const bool transpose = rng() & 1;
+    Puzzle q;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const int from = transpose ? cols[c] * 9 + rows[r] : rows[r] * 9 + cols[c];
+            q[r * 9 + c] = digits[p[from]];
+        }
+    return q;
+}
 
 std::string RatedPath()
 {
@@ -78,6 +119,15 @@ const std::vector<Puzzle>& PuzzleSet(const std::string& name)
     static std::map<std::string, std::vector<Puzzle>> sets;
     auto found = sets.find(name);
     if (found != sets.end()) return found->second;
+    if (IsCopies(name)) {
+        const std::vector<Puzzle>& base = PuzzleSet(name.substr(0, name.size() - 4));
+        std::vector<Puzzle> copies;
+        std::mt19937 rng(2019);  // fixed, so that every run times the same boards
+        for (const Puzzle& p : base)
+            for (int i = 0; i < kCopies; ++i) copies.push_back(Symmetric(p, rng));
+        std::shuffle(copies.begin(), copies.end(), rng);
+        return sets[name] = copies;
+    }
     std::vector<Puzzle>& set = sets[name];
     const std::string path = SetPath(name);
     if (path.empty()) {
@@ -170,7 +220,7 @@ std::string Time(double us)
 
 void PrintSideBySide()
 {
-    std::printf("\n%-14s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst",
+    std::printf("\n%-17s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst",
                 "plain mean", "plain / Solve");
     for (const char* name : kSets) {
         const auto s = solveFigures.find(name), p = plainFigures.find(name);
@@ -186,7 +236,7 @@ void PrintSideBySide()
             std::snprintf(r, sizeof r, "%s%.0fx", lower, p->second.meanUs / s->second.meanUs);
             ratio = r;
         }
-        std::printf("%-14s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles,
+        std::printf("%-17s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles,
                     Time(s->second.meanUs).c_str(), Time(s->second.worstUs).c_str(), plain.c_str(),
                     ratio.c_str());
     }
@@ -275,7 +325,7 @@ void PrintProcesses(const std::string& tdoku)
 {
     std::printf("\nWhole processes, CPU time per puzzle (start-up subtracted, best of 3), tdoku = %s\n",
                 tdoku.c_str());
-    std::printf("%-14s %-14s %-14s %s\n", "set", "nelox-solve", "tdoku", "nelox-solve / tdoku");
+    std::printf("%-17s %-14s %-14s %s\n", "set", "nelox-solve", "tdoku", "nelox-solve / tdoku");
     for (const char* name : kSets) {
         const auto f = processFigures.find(name);
         if (f == processFigures.end()) continue;
@@ -283,7 +333,7 @@ void PrintProcesses(const std::string& tdoku)
         char ratio[32] = "-";
         if (p.neloxUs >= 0 && p.tdokuUs > 0)
             std::snprintf(ratio, sizeof ratio, "%.2f", p.neloxUs / p.tdokuUs);
-        std::printf("%-14s %-14s %-14s %s\n", name, p.neloxUs < 0 ? "failed" : Time(p.neloxUs).c_str(),
+        std::printf("%-17s %-14s %-14s %s\n", name, p.neloxUs < 0 ? "failed" : Time(p.neloxUs).c_str(),
                     p.tdokuUs < 0 ? "failed" : Time(p.tdokuUs).c_str(), ratio);
     }
 }
@@ -313,6 +363,7 @@ int main(int argc, char** argv)
     for (const char* name : kSets) {
         const std::string set = name;
         if (PuzzleSet(set).empty()) continue;
+        if (IsCopies(set)) continue;  // the plain search would take minutes on them
         // The plain search takes seconds on the hard and adversarial sets: one pass there.
         auto* b = benchmark::RegisterBenchmark(("Plain/" + set).c_str(),
                                                [set](benchmark::State& state) { RunSet(state, set, true); });
