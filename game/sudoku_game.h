@@ -4,13 +4,13 @@
 // game/ construction, start-up and the frame loop).
 #pragma once
 
-#include "core/solver.h"
 #include "core/stack.h"
 #include "input/key_input.h"
 #include "platform/dshow/dshow.h"
 #include "platform/win/cstring.h"
 #include "render/quad_object.h"
 #include "render/render_device.h"
+#include "sudoku/solver.h"
 
 class CWnd;
 
@@ -45,6 +45,8 @@ public:
     CString AskFileName(bool open);
     void LoadCommand();
     void SaveCommand();
+    void LoadStartPuzzle();
+    void ShowLoadedPuzzle(const int* board, const int* cells);
 
     // --- input/keyboard_commands.cpp, input/mouse_commands.cpp, input/cell_cursor.cpp
     void PollKeyboardCommands();

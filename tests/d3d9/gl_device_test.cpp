@@ -262,8 +262,8 @@ TEST_F(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
 TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
 {
     const std::string path = testbmp::ScratchPath("shot.png");
-    std::remove(path.c_str());
-    EXPECT_FALSE(SaveLastFramePng(path.c_str())) << "nothing presented yet";
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(EncodeLastFramePng(&bytes)) << "nothing presented yet";
     // Left half green, right half black.
     IDirect3DTexture9* green = Texture("green2.bmp", 1, 1, {0xFF00FF00});
     IDirect3DVertexBuffer9* left = Rect(-1, -1, 0, 1, 0.5f);
@@ -272,8 +272,12 @@ TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
     End();
     // Building the next frame leaves the presented one readable.
     Begin();
-    ASSERT_TRUE(SaveLastFramePng(path.c_str()));
+    ASSERT_TRUE(EncodeLastFramePng(&bytes));
     End();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    ASSERT_EQ(std::fclose(out), 0);
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -291,8 +295,6 @@ TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
     EXPECT_EQ((Rgb{right[0], right[1], right[2]}), kBlack) << "bottom-right";
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
-
-    EXPECT_FALSE(SaveLastFramePng(testbmp::ScratchPath("no/such/dir/shot.png").c_str()));
 }
 
 TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
