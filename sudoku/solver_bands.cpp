@@ -302,11 +302,10 @@ int PickCell(const Board& s)
             for (int i = 0; i < 2; ++i, digits &= digits - 1) {
                 const int e = __builtin_ctz(digits);
                 // Three counts in one: the band's peers low, the column's two stretches in the
-                // other bands high, side by side.
-                const uint32_t column =
-                    (s.cand[b1][e] & s.unsolved[b1] & col) | (s.cand[b2][e] & s.unsolved[b2] & col) << 1;
-                reach += CountBits64((s.cand[b][e] & s.unsolved[b] & kT.peersOf[p]) |
-                                     static_cast<uint64_t>(column) << 32);
+                // other bands high, side by side. No peer holding the digit is solved, or the
+                // cell could not hold it.
+                const uint32_t column = (s.cand[b1][e] & col) | (s.cand[b2][e] & col) << 1;
+                reach += CountBits64((s.cand[b][e] & kT.peersOf[p]) | static_cast<uint64_t>(column) << 32);
             }
             // The first of the best, by a comparison the predictor need not guess.
             const int key = reach << 7 | (127 - (27 * b + p));
