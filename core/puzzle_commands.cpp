@@ -20,15 +20,17 @@ namespace {
 
 // The failure line the reader or writer has printed, in a message box too: started from
 // a desktop, the player never sees standard output and would believe the game was saved.
-// The box shows the text without the line's closing blank and line end; the path, the
-// file system's UTF-8, is put into the game's code page as the box expects its texts.
+// The box shows the text without the line's closing blank and line end, and the path as
+// the file system names it (UTF-8): so the box takes the wide text, which holds any name,
+// where the game's code page would turn what it lacks into '?'.
 void ShowFailure(const char* line, const char* path)
 {
     std::string text = line;
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    text = Cp1252ToUtf8(text);
     const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, Utf8ToCp1252(path));
-    AfxMessageBox(text.c_str());
+    if (at != std::string::npos) text.replace(at, 2, path);
+    AfxMessageBox(Utf8ToWide(text).c_str());
 }
 
 StartPuzzle startPuzzle;
@@ -49,6 +51,10 @@ CString CSudokuGame::AskFileName(bool open)
 {
     CFileDialog dialog(open ? TRUE : FALSE, ".txt", nullptr, 0,
                        "txt Files (*.txt)|*.txt|All Files (*.*)|*.*||", nullptr);
+    // The first Laden of a run shows the bundled collection; from then on the dialog starts
+    // where the player was last. Speichern starts in a folder of the player's own.
+    const CString collection = MediaPath("spiele");
+    if (open) dialog.m_ofn.lpstrInitialDir = collection;
     CString name;
     if (dialog.DoModal() == IDOK) name = dialog.GetPathName();
     return name;

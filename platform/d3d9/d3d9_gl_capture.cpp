@@ -23,9 +23,9 @@ bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* heigh
     rgba->resize(row * height_);
     BindFrameForReading();
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-    // GL's rows run bottom to top.
+    // GL's rows run bottom to top, but for the frame held upside down.
     std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < height_ / 2; ++y) {
+    for (int y = 0; y < (upsideDown_ ? 0 : height_ / 2); ++y) {
         std::uint8_t* top = rgba->data() + y * row;
         std::uint8_t* bottom = rgba->data() + (height_ - 1 - y) * row;
         std::memcpy(swap.data(), top, row);
@@ -43,7 +43,7 @@ bool GlDevice::ReadPixel(int x, int y, std::uint8_t rgba[4])
 {
     if (lost_ || !hasFrame_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     BindFrameForReading();
-    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, upsideDown_ ? y : height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     rgba[3] = 255;
     return true;
 }
