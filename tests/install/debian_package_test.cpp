@@ -58,12 +58,14 @@ Built BuildPackageOnce()
     for (const char* tool : {"dpkg-buildpackage", "dh", "lintian", "git"}) {
         if (FindProgram(tool).empty()) {
             built.skip = true;
-            built.why = std::string(tool) + " is not installed (debhelper, lintian, git): the package is not built";
+            built.why =
+                std::string(tool) + " is not installed (debhelper, lintian, git): the package is not built";
             return built;
         }
     }
     const fs::path source = NELOX_SOURCE_DIR;
-    const std::vector<std::string> list{"git", "-C", source.string(), "ls-files", "-z", "-co", "--exclude-standard"};
+    const std::vector<std::string> list{"git", "-C",  source.string(),     "ls-files",
+                                        "-z",  "-co", "--exclude-standard"};
     const ProgramRun listed = RunTool(list);
     if (listed.status != 0) {
         built.skip = true;
@@ -125,13 +127,15 @@ TEST_F(DebianPackage, BuildsLintianCleanInstallsTheGamesLayoutAndPlays)
 
     // lintian on the .changes checks the .dsc, the source and the .deb. Errors and warnings
     // fail; what is left (info, pedantic) is printed for the record.
-    const std::vector<std::string> lintian{"lintian", "--pedantic", "--display-info", "--no-cfg", built.changes.string()};
+    const std::vector<std::string> lintian{"lintian", "--pedantic", "--display-info", "--no-cfg",
+                                           built.changes.string()};
     const ProgramRun linted = RunTool(lintian, dir_, {}, 600);
     std::string faults;
     for (size_t at = 0; at < linted.out.size();) {
         const size_t end = std::min(linted.out.find('\n', at), linted.out.size());
         const std::string line = linted.out.substr(at, end - at);
-        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0 || line.find(" hardening-") != std::string::npos)
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0 ||
+            line.find(" hardening-") != std::string::npos)
             faults += line + "\n";
         at = end + 1;
     }
@@ -161,7 +165,8 @@ TEST_F(DebianPackage, BuildsLintianCleanInstallsTheGamesLayoutAndPlays)
         names.insert(entry.substr(0, entry.find(' ')));
         at = end + 2;
     }
-    for (const char* library : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libstdc++6", "libc6", "libgl1", "libegl1"})
+    for (const char* library :
+         {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libstdc++6", "libc6", "libgl1", "libegl1"})
         EXPECT_EQ(names.count(library), 1u) << library << " missing from: " << depends;
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
     // Every line of the description fits 80 columns.
@@ -181,13 +186,15 @@ TEST_F(DebianPackage, BuildsLintianCleanInstallsTheGamesLayoutAndPlays)
         ASSERT_EQ(unpacked.status, 0) << deb << "\n" << unpacked.err;
     }
     const fs::path prefix = dir_ / "installiert";
-    const ProgramRun install = RunTool({NELOX_CMAKE_COMMAND, "--install", NELOX_BINARY_DIR, "--prefix", prefix.string()});
+    const ProgramRun install =
+        RunTool({NELOX_CMAKE_COMMAND, "--install", NELOX_BINARY_DIR, "--prefix", prefix.string()});
     ASSERT_EQ(install.status, 0) << install.err;
     std::set<std::string> expected = Tree(prefix);
     expected.erase("share/doc/nelox/LICENSE");
     expected.erase("share/doc/nelox/scripting.md");
-    expected.insert({"share/doc/nelox/copyright", "share/doc/nelox/changelog.gz", "share/doc/nelox/scripting.md.gz",
-                     "share/doc/nelox-data", "share/doc/nelox-data/copyright", "share/doc/nelox-data/changelog.gz",
+    expected.insert({"share/doc/nelox/copyright", "share/doc/nelox/changelog.gz",
+                     "share/doc/nelox/scripting.md.gz", "share/doc/nelox-data",
+                     "share/doc/nelox-data/copyright", "share/doc/nelox-data/changelog.gz",
                      // why the puzzles' .txt names are no documentation
                      "share/lintian", "share/lintian/overrides", "share/lintian/overrides/nelox-data"});
     const std::set<std::string> packed = Tree(root / "usr");
