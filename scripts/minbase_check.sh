@@ -262,14 +262,24 @@ if [ $package_status -eq 0 ]; then
     failed=1
   fi
   say "lintian --pedantic: $lintian_verdict"
-  # What a player installs: the counts with and without the recommended packages, then the
-  # install itself, and the installed game started headless from another directory.
+  # What a player installs, on a bare system again (the build dependencies are gone): the
+  # cost with and without the recommended packages, then the install itself, and the
+  # installed game started headless from another directory.
+  mkdir -p "$dir/debs" && rm -f "$dir/debs/"*.deb && cp "$root/root/"nelox*.deb "$dir/debs/" || die "no .deb to keep"
+  end_leftovers
+  unmount_all
+  fresh_root
+  tar -C "$root" --numeric-owner -xf "$base" || die "could not unpack $base"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  cp "$dir/debs/"*.deb "$root/root/"
+  mount_all
   in_chroot "$logs/install.log" DEBIAN_FRONTEND=noninteractive bash -c '
     set -e
     cd /root
+    apt-get update -q >/dev/null
     for how in --no-install-recommends --install-recommends; do
-      apt-get install -s $how ./nelox_*.deb ./nelox-data_*.deb >/tmp/plan.txt
-      echo "apt-get install $how: $(grep -c "^Inst" /tmp/plan.txt) packages"
+      apt-get install --assume-no $how ./nelox_*.deb ./nelox-data_*.deb >/tmp/plan.txt || true
+      echo "apt-get install $how: $(grep -E "newly installed" /tmp/plan.txt | cut -d, -f2 | tr -d " "),$(grep -oE "After this operation, [0-9.,]+ [kMG]B" /tmp/plan.txt | cut -d, -f2)"
     done
     apt-get install -y -q --no-install-recommends ./nelox_*.deb ./nelox-data_*.deb
     mkdir -p /tmp/anderswo && cd /tmp/anderswo
