@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/generator.h"
+#include "sudoku/generator.h"
 
 // The default puzzle, spiele\spiel1.txt, in the 81-character form (. empty).
 extern const char kDefaultPuzzleLine[];

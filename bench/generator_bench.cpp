@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/generator.h"
-#include "core/rater.h"
+#include "sudoku/generator.h"
+#include "sudoku/rater.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // it end; a capped run says so.
 #pragma once
 
-#include "core/solver.h"
+#include "sudoku/solver.h"
 
 class PlainSearch {
 public:

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/plain_search.h"
-#include "core/solver.h"
+#include "sudoku/solver.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"

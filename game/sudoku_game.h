@@ -4,13 +4,13 @@
 // game/ construction, start-up and the frame loop).
 #pragma once
 
-#include "core/solver.h"
 #include "core/stack.h"
 #include "input/key_input.h"
 #include "platform/dshow/dshow.h"
 #include "platform/win/cstring.h"
 #include "render/quad_object.h"
 #include "render/render_device.h"
+#include "sudoku/solver.h"
 
 class CWnd;
 

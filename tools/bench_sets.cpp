@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/plain_search.h"
-#include "core/solver.h"
+#include "sudoku/solver.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include <unistd.h>
 
-#include "core/generator.h"
 #include "core/puzzle_file.h"
-#include "core/rater.h"
-#include "core/solver.h"
+#include "sudoku/generator.h"
+#include "sudoku/rater.h"
+#include "sudoku/solver.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/puzzle_file.h"
-#include "core/solver.h"
+#include "sudoku/solver.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "assets/puzzle_maker.h"
-#include "core/generator.h"
-#include "core/rater.h"
-#include "core/solver.h"
 #include "render/scene_layout.h"
+#include "sudoku/generator.h"
+#include "sudoku/rater.h"
+#include "sudoku/solver.h"
 #include "tests/assets/media_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/solver.h"
+#include "sudoku/solver.h"
 #include "tests/core/plain_backtracker.h"
 #include "tests/core/solver_fixture.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/generator.h"
 #include "core/puzzle_file.h"
-#include "core/rater.h"
-#include "core/solver.h"
+#include "sudoku/generator.h"
+#include "sudoku/rater.h"
+#include "sudoku/solver.h"
 #include "tests/core/scratch_dir.h"
 #include "tests/support/process.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/candidate_grid.h"
-#include "core/generator.h"
-#include "core/rater.h"
-#include "core/solver.h"
+#include "sudoku/candidate_grid.h"
+#include "sudoku/generator.h"
+#include "sudoku/rater.h"
+#include "sudoku/solver.h"
 
 namespace {
 

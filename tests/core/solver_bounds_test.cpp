@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/solver.h"
+#include "sudoku/solver.h"
 #include "tests/core/solver_fixture.h"
 
 namespace {

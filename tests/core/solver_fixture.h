@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/solver.h"
+#include "sudoku/solver.h"
 
 inline void InitSolver(CSolver& solver)
 {

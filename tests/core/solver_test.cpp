@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/solver.h"
+#include "sudoku/solver.h"
 #include "tests/core/plain_backtracker.h"
 #include "tests/core/solver_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/rater.h"
+#include "sudoku/rater.h"
 
 // none: any givens; point: a given's mirror through the centre is a given too; mirror: its
 // mirror across the middle column is.

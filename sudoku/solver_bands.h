@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/solver_search.h"
+#include "sudoku/solver_search.h"
 
 namespace bands {
 

@@ -1,12 +1,12 @@
 // The solver: peer tables, the candidate test, and Solve and CountSolutions over the two
 // searches (the band search under the proper rules, the loose one for other boards).
-#include "core/solver.h"
+#include "sudoku/solver.h"
 
 #include <cstdint>
 
-#include "core/solver_bands.h"
-#include "core/solver_loose.h"
-#include "core/solver_search.h"
+#include "sudoku/solver_bands.h"
+#include "sudoku/solver_loose.h"
+#include "sudoku/solver_search.h"
 
 void CSolver::BuildPeerTables()
 {

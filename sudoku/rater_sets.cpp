@@ -1,6 +1,6 @@
 // The techniques that look at one digit's places or one unit's cells at a time: locked
 // candidates, naked and hidden subsets, and the fish (X-wing, swordfish, jellyfish).
-#include "core/candidate_grid.h"
+#include "sudoku/candidate_grid.h"
 
 namespace rating {
 

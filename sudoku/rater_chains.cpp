@@ -1,6 +1,6 @@
 // The techniques that follow links from cell to cell: XY-wing and XYZ-wing over cells with
 // two or three digits left, and simple colouring over one digit's conjugate pairs.
-#include "core/candidate_grid.h"
+#include "sudoku/candidate_grid.h"
 
 namespace rating {
 

@@ -1,10 +1,10 @@
 // The rating loop: singles first, then the other techniques from the easiest on, going back
 // to singles after every step that changed the board; the names of grades and techniques.
-#include "core/rater.h"
+#include "sudoku/rater.h"
 
 #include <cstring>
 
-#include "core/candidate_grid.h"
+#include "sudoku/candidate_grid.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "core/rater.h"
+#include "sudoku/rater.h"
 
 namespace rating {
 

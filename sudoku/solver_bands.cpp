@@ -3,7 +3,7 @@
 // pairing uses it; the same holds for the columns and bands of a stack. Both tests are a
 // table lookup on the nine stretches. With singles on top this finds most forced digits;
 // the rest is a depth-first search that branches where the fewest candidates are.
-#include "core/solver_bands.h"
+#include "sudoku/solver_bands.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 // add up to the cells that get one; a unit's open cells take as many digits as they are.
 // Without it, givens that repeat a digit leave contradictions that only show once most of
 // the board is filled, and the search has no bound.
-#include "core/solver_loose.h"
+#include "sudoku/solver_loose.h"
 
 namespace loose {
 namespace {

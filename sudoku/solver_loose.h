@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/solver_search.h"
+#include "sudoku/solver_search.h"
 
 namespace loose {
 

@@ -1,13 +1,13 @@
 // Solved grids by randomised search, digging under the core's solution counter, and the
 // grade check that decides which candidates are kept.
-#include "core/generator.h"
+#include "sudoku/generator.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
-#include "core/puzzle_random.h"
-#include "core/solver.h"
+#include "sudoku/puzzle_random.h"
+#include "sudoku/solver.h"
 
 namespace {
 
