@@ -315,10 +315,10 @@ TEST_F(Installed, MenuEntryOpensAFileAndItsActionsStartANewPuzzleOfTheirGrade)
             givens += cell != 0;
         }
         EXPECT_GE(givens, 17) << grade;
+        // An 81-character line is read from standard input only.
         WriteFile(dir_ / "neu.txt", line + "\n");
-        const std::vector<std::string> rate{(prefix_ / "games/nelox-generate").string(), "--rate",
-                                            (dir_ / "neu.txt").string()};
-        const ProgramRun rated = RunTool(rate, dir_);
+        const std::vector<std::string> rate{(prefix_ / "games/nelox-generate").string(), "--rate"};
+        const ProgramRun rated = RunProgram(rate[0], {rate[1]}, {}, 60, (dir_ / "neu.txt").string());
         EXPECT_EQ(rated.status, 0) << Explain(rate, rated);
         EXPECT_NE(rated.out.find(": " + grade + ";"), std::string::npos) << grade << ": " << rated.out;
     }
