@@ -31,6 +31,8 @@ BOOL CNeloxDlg::OnInitDialog()
     // A game without a device cannot be played: end now, before the first paint could
     // touch the missing device.
     if (!started_) EndDialog(-1);
+    // The puzzle the command line names, in place of the default one.
+    if (started_) game.LoadStartPuzzle();
     return TRUE;
 }
 

@@ -6,12 +6,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/puzzle_file.h"
 #include "game/state_dump.h"
 #include "game/sudoku_game.h"
 #include "platform/d3d9/d3d9_capture.h"
@@ -43,6 +45,19 @@ bool ParseInt(const std::string& word, long min, long max, long& value)
            word[0] != '+';
 }
 
+// The highest frame a script may name: some 19 days of play at 60 frames a second.
+constexpr long kMaxFrame = 100000000;
+
+// Frame numbers are decimal only: "0x10" taken as frame 16 would move a command to a frame
+// its author never wrote.
+bool ParseFrame(const std::string& word, long& value)
+{
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::strtol(word.c_str(), nullptr, 10);
+    return true;
+}
+
 bool ParseSignedInt(const std::string& word, long& value)
 {
     if (word.empty()) return false;
@@ -70,6 +85,86 @@ std::string RestOfLine(const std::string& line, size_t commandEnd)
     return rest;
 }
 
+// One line of a script, without its line end; lastFrame carries the frame order on.
+bool ParseScriptLine(std::string line, int lineNo, const std::string& name, int& lastFrame,
+                     std::vector<ScriptCommand>& commands, std::string& error)
+{
+    auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return true;
+
+    // FRAME and COMMAND, then what follows.
+    std::istringstream words(line.substr(first));
+    std::string frameWord, command;
+    words >> frameWord >> command;
+    long frame = 0;
+    if (!ParseFrame(frameWord, frame) || frame < 1 || frame > kMaxFrame)
+        return fail("frame must be a decimal number from 1 to " + std::to_string(kMaxFrame));
+    if (frame < lastFrame) return fail("frames must not decrease");
+    lastFrame = static_cast<int>(frame);
+    if (command.empty()) return fail("command missing");
+
+    ScriptCommand c;
+    c.frame = static_cast<int>(frame);
+    c.line = lineNo;
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    const size_t commandEnd = line.find(command, first + frameWord.size()) + command.size();
+
+    if (command == "key") {
+        c.kind = ScriptCommand::kKey;
+        if (args.size() != 2) return fail("usage: key NAME down|up");
+        long code = -1;
+        for (const KeyName& k : kKeyNames)
+            if (args[0] == k.name) code = k.code;
+        if (code < 0 && !ParseInt(args[0], 0, 255, code)) return fail("unknown key '" + args[0] + "'");
+        c.code = static_cast<int>(code);
+        if (!ParseUpDown(args[1], c.down)) return fail("key state must be down or up");
+    } else if (command == "mouse") {
+        c.kind = ScriptCommand::kMouse;
+        long x = 0, y = 0;
+        if (args.size() != 2 || !ParseSignedInt(args[0], x) || !ParseSignedInt(args[1], y))
+            return fail("usage: mouse X Y");
+        c.x = static_cast<int>(x);
+        c.y = static_cast<int>(y);
+    } else if (command == "button") {
+        c.kind = ScriptCommand::kButton;
+        long n = 0;
+        if (args.size() != 2 || !ParseInt(args[0], 0, 3, n)) return fail("usage: button 0-3 down|up");
+        c.code = static_cast<int>(n);
+        if (!ParseUpDown(args[1], c.down)) return fail("button state must be down or up");
+    } else if (command == "file") {
+        c.kind = ScriptCommand::kFile;
+        c.text = RestOfLine(line, commandEnd);
+        if (c.text.empty()) return fail("usage: file PATH | file cancel");
+        c.down = c.text != "cancel";
+    } else if (command == "focus") {
+        c.kind = ScriptCommand::kFocus;
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return fail("usage: focus on|off");
+        c.down = args[0] == "on";
+    } else if (command == "close") {
+        c.kind = ScriptCommand::kClose;
+        if (!args.empty()) return fail("close takes no arguments");
+    } else if (command == "dump" || command == "shot") {
+        c.kind = command == "dump" ? ScriptCommand::kDump : ScriptCommand::kShot;
+        c.text = RestOfLine(line, commandEnd);
+        // A path of blanks only is no name anyone meant: it is a forgotten path.
+        if (c.text.find_first_not_of(" \t") == std::string::npos) return fail("usage: " + command + " PATH");
+    } else {
+        return fail("unknown command '" + command + "'");
+    }
+    commands.push_back(std::move(c));
+    return true;
+}
+
+// A line is a command of a few words and a path: a path may have PATH_MAX bytes, and a
+// line longer than this is no command however it goes on, so no more of it is kept.
+constexpr size_t kMaxLineBytes = 8192;
+
 }  // namespace
 
 bool ParseScriptText(const std::string& text, const std::string& name, std::vector<ScriptCommand>& commands,
@@ -79,78 +174,8 @@ bool ParseScriptText(const std::string& text, const std::string& name, std::vect
     std::string line;
     int lineNo = 0;
     int lastFrame = 1;
-    auto fail = [&](const std::string& why) {
-        error = name + ":" + std::to_string(lineNo) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-
-        // FRAME and COMMAND, then what follows.
-        std::istringstream words(line.substr(first));
-        std::string frameWord, command;
-        words >> frameWord >> command;
-        long frame = 0;
-        if (!ParseInt(frameWord, 1, 100000000, frame)) return fail("frame must be a whole number from 1");
-        if (frame < lastFrame) return fail("frames must not decrease");
-        lastFrame = static_cast<int>(frame);
-        if (command.empty()) return fail("command missing");
-
-        ScriptCommand c;
-        c.frame = static_cast<int>(frame);
-        c.line = lineNo;
-        std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
-        const size_t commandEnd = line.find(command, first + frameWord.size()) + command.size();
-
-        if (command == "key") {
-            c.kind = ScriptCommand::kKey;
-            if (args.size() != 2) return fail("usage: key NAME down|up");
-            long code = -1;
-            for (const KeyName& k : kKeyNames)
-                if (args[0] == k.name) code = k.code;
-            if (code < 0 && !ParseInt(args[0], 0, 255, code)) return fail("unknown key '" + args[0] + "'");
-            c.code = static_cast<int>(code);
-            if (!ParseUpDown(args[1], c.down)) return fail("key state must be down or up");
-        } else if (command == "mouse") {
-            c.kind = ScriptCommand::kMouse;
-            long x = 0, y = 0;
-            if (args.size() != 2 || !ParseSignedInt(args[0], x) || !ParseSignedInt(args[1], y))
-                return fail("usage: mouse X Y");
-            c.x = static_cast<int>(x);
-            c.y = static_cast<int>(y);
-        } else if (command == "button") {
-            c.kind = ScriptCommand::kButton;
-            long n = 0;
-            if (args.size() != 2 || !ParseInt(args[0], 0, 3, n)) return fail("usage: button 0-3 down|up");
-            c.code = static_cast<int>(n);
-            if (!ParseUpDown(args[1], c.down)) return fail("button state must be down or up");
-        } else if (command == "file") {
-            c.kind = ScriptCommand::kFile;
-            c.text = RestOfLine(line, commandEnd);
-            if (c.text.empty()) return fail("usage: file PATH | file cancel");
-            c.down = c.text != "cancel";
-        } else if (command == "focus") {
-            c.kind = ScriptCommand::kFocus;
-            if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return fail("usage: focus on|off");
-            c.down = args[0] == "on";
-        } else if (command == "close") {
-            c.kind = ScriptCommand::kClose;
-            if (!args.empty()) return fail("close takes no arguments");
-        } else if (command == "dump" || command == "shot") {
-            c.kind = command == "dump" ? ScriptCommand::kDump : ScriptCommand::kShot;
-            c.text = RestOfLine(line, commandEnd);
-            // A path of blanks only is no name anyone meant: it is a forgotten path.
-            if (c.text.find_first_not_of(" \t") == std::string::npos)
-                return fail("usage: " + command + " PATH");
-        } else {
-            return fail("unknown command '" + command + "'");
-        }
-        commands.push_back(std::move(c));
-    }
+    while (std::getline(in, line))
+        if (!ParseScriptLine(line, ++lineNo, name, lastFrame, commands, error)) return false;
     return true;
 }
 
@@ -171,21 +196,55 @@ bool ParseScript(const std::string& path, std::vector<ScriptCommand>& commands, 
         error = path + ": cannot read the script (no readable regular file)";
         return false;
     }
-    std::string text;
-    char buffer[4096];
+    // Read and parsed line by line: a huge file costs no more than its longest line (and
+    // the commands), and a bad first line is reported without reading the rest.
+    std::string line;
+    int lineNo = 0;
+    int lastFrame = 1;
+    bool ok = true;
+    char buffer[65536];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    while (ok && (n = read(fd, buffer, sizeof buffer)) != 0) {
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        text.append(buffer, static_cast<size_t>(n));
+        if (n < 0) {
+            error = path + ": cannot read the script: " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        for (ssize_t i = 0; ok && i < n; ++i) {
+            if (buffer[i] == '\n') {
+                ok = ParseScriptLine(line, ++lineNo, path, lastFrame, commands, error);
+                line.clear();
+            } else if (line.size() < kMaxLineBytes) {
+                line += buffer[i];
+            } else {
+                error = path + ":" + std::to_string(lineNo + 1) + ": line longer than " +
+                        std::to_string(kMaxLineBytes) + " bytes";
+                ok = false;
+            }
+        }
     }
     close(fd);
-    if (n < 0) {
-        error = path + ": cannot read the script";
-        return false;
-    }
-    return ParseScriptText(text, path, commands, error);
+    if (ok && !line.empty()) ok = ParseScriptLine(line, ++lineNo, path, lastFrame, commands, error);
+    return ok;
 }
+
+namespace {
+
+// A dump or shot goes where the script says, but only into a regular file or a new name,
+// and a failed write leaves that path as it was: the writer the puzzle save uses never
+// opens a FIFO or a device and never removes a name it did not make. It is not synced:
+// waiting for the disk would stretch the frame it is taken in, which paced runs measure.
+bool WriteOutput(const char* what, const std::string& path, const std::string& bytes)
+{
+    int error = 0;
+    if (WriteWholeFile(path.c_str(), bytes, &error, false) == FileWrite::kWritten) return true;
+    std::fprintf(stderr, "nelox: cannot write the %s %s: %s\n", what, path.c_str(),
+                 error != 0 ? std::strerror(error) : "not a regular file");
+    return false;
+}
+
+}  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, bool endAfterLast)
     : commands_(std::move(commands)), endAfterLast_(endAfterLast)
@@ -232,18 +291,14 @@ void ScriptRunner::OnFrameEnd(CSudokuGame& game, int frame)
             context.frame = frame;
             context.music = game.graphBuilder ? "playing" : (musicSeen_ ? "released" : "none");
             context.messages = &MessageBoxLog();
-            const std::string json = DumpGameState(game, context);
-            std::FILE* file = std::fopen(c.text.c_str(), "wb");
-            bool written = file && std::fwrite(json.data(), 1, json.size(), file) == json.size();
-            if (file) written = (std::fputc('\n', file) != EOF) && written && std::fclose(file) == 0;
-            if (!written) {
-                std::fprintf(stderr, "nelox: cannot write the dump %s\n", c.text.c_str());
-                ok_ = false;
-            }
+            ok_ = WriteOutput("dump", c.text, DumpGameState(game, context) + "\n") && ok_;
         } else if (c.kind == ScriptCommand::kShot) {
-            if (!SaveLastFramePng(c.text.c_str())) {
-                std::fprintf(stderr, "nelox: cannot write the frame %s\n", c.text.c_str());
+            std::vector<std::uint8_t> png;
+            if (!EncodeLastFramePng(&png)) {
+                std::fprintf(stderr, "nelox: cannot write the frame %s: no frame to write\n", c.text.c_str());
                 ok_ = false;
+            } else {
+                ok_ = WriteOutput("frame", c.text, std::string(png.begin(), png.end())) && ok_;
             }
         }
     }

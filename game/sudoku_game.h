@@ -45,6 +45,8 @@ public:
     CString AskFileName(bool open);
     void LoadCommand();
     void SaveCommand();
+    void LoadStartPuzzle();
+    void ShowLoadedPuzzle(const int* board, const int* cells);
 
     // --- input/keyboard_commands.cpp, input/mouse_commands.cpp, input/cell_cursor.cpp
     void PollKeyboardCommands();

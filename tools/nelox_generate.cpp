@@ -16,6 +16,7 @@
 #include "sudoku/generator.h"
 #include "sudoku/rater.h"
 #include "sudoku/solver.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ int Generate(const Options& o)
         }
         std::printf("%s\n", path.c_str());
     }
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return 0;
 }
 
 // --- rating
@@ -258,8 +259,8 @@ void RateStandardInput(int& status)
     std::string data;
     bool tooLarge = false;
     if (!ReadStandardInput(data, tooLarge)) {
-        std::fprintf(stderr, "nelox-generate: cannot read standard input%s\n",
-                     tooLarge ? ": more than 64 MiB" : "");
+        std::fprintf(stderr, "nelox-generate: cannot read standard input: %s\n",
+                     tooLarge ? "more than 64 MiB" : std::strerror(errno));
         status = 2;
         return;
     }
@@ -319,7 +320,9 @@ int main(int argc, char** argv)
     Options options;
     const int parsed = ParseArguments(argc, argv, options);
     if (parsed >= 0) return parsed;
+    // Standard output carries the results only: the reader's and writer's own failure
+    // lines are left out, as this tool says on standard error what failed.
+    SetPuzzleFailureOutput(nullptr);
     const int status = options.rate ? Rate(options) : Generate(options);
-    if (std::fflush(stdout) != 0) return 2;
-    return status;
+    return OutputWritten("nelox-generate", true) ? status : 2;
 }

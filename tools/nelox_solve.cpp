@@ -17,6 +17,7 @@
 
 #include "core/puzzle_file.h"
 #include "sudoku/solver.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -107,18 +108,22 @@ public:
     {
     }
 
+    // The game's reader skips a byte order mark at the start itself; the lines skip it
+    // here, however the reads cut it, so both read the same input alike.
     void Feed(const char* data, size_t size)
     {
         if (format_ != Format::kLines) game_.Feed(data, size);
         for (size_t i = 0; i < size && format_ != Format::kGame; ++i) {
             const char ch = data[i];
-            const bool pairedLf = afterCr_ && ch == '\n';
-            afterCr_ = ch == '\r';
-            if (pairedLf) continue;
-            if (ch == '\r' || ch == '\n')
-                EndLine();
-            else
-                line_.Add(ch);
+            if (!bomDecided_) {
+                if (ch == kBom[bomMatched_]) {
+                    bomDecided_ = ++bomMatched_ == 3;
+                    continue;
+                }
+                bomDecided_ = true;
+                for (size_t b = 0; b < bomMatched_; ++b) LineChar(kBom[b]);  // it only looked like one
+            }
+            LineChar(ch);
         }
     }
 
@@ -128,6 +133,9 @@ public:
     // At the end of the input: the last line, or the one puzzle of the game's format.
     int Finish()
     {
+        for (size_t b = 0; !bomDecided_ && b < bomMatched_ && format_ != Format::kGame; ++b)
+            LineChar(kBom[b]);
+        bomDecided_ = true;
         if (format_ != Format::kGame) EndLine();
         if (format_ == Format::kGame) {
             game_.Finish();
@@ -137,6 +145,20 @@ public:
     }
 
 private:
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+
+    void LineChar(char ch)
+    {
+        if (format_ == Format::kGame) return;
+        const bool pairedLf = afterCr_ && ch == '\n';
+        afterCr_ = ch == '\r';
+        if (pairedLf) return;
+        if (ch == '\r' || ch == '\n')
+            EndLine();
+        else
+            line_.Add(ch);
+    }
+
     void EndLine()
     {
         ++lineNo_;
@@ -169,41 +191,9 @@ private:
     Line line_;
     size_t lineNo_ = 0;
     bool afterCr_ = false;
+    size_t bomMatched_ = 0;
+    bool bomDecided_ = false;
     int status_ = 0;
-};
-
-// Drops a UTF-8 byte order mark at the start of the input, however the reads cut it.
-class BomFilter {
-public:
-    explicit BomFilter(Input& input) : input_(input) {}
-
-    void Feed(const char* data, size_t size)
-    {
-        static const char kBom[] = "\xEF\xBB\xBF";
-        while (matched_ < 3 && !decided_ && size > 0) {
-            if (*data != kBom[matched_]) {
-                decided_ = true;
-                input_.Feed(kBom, matched_);  // the part that looked like a mark is text
-                break;
-            }
-            ++matched_;
-            ++data;
-            --size;
-        }
-        if (matched_ == 3) decided_ = true;
-        if (decided_) input_.Feed(data, size);
-    }
-
-    void Finish()
-    {
-        if (!decided_) input_.Feed("\xEF\xBB\xBF", matched_);
-        decided_ = true;
-    }
-
-private:
-    Input& input_;
-    size_t matched_ = 0;
-    bool decided_ = false;
 };
 
 int Usage(FILE* out)
@@ -250,9 +240,11 @@ int main(int argc, char** argv)
     const char* name = fromStdin ? "standard input" : file;
     const int fd = fromStdin ? 0 : open(file, O_RDONLY | O_CLOEXEC);
     struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // A closed standard input (<&-) fails fstat with EBADF, which is what it is said to be.
+    const bool opened = fd >= 0 && fstat(fd, &info) == 0;
+    if (!opened || S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "nelox-solve: cannot open %s: %s\n", name,
-                     fd < 0 ? std::strerror(errno) : "is a directory");
+                     opened ? "is a directory" : std::strerror(errno));
         if (fd > 0) close(fd);
         return 2;
     }
@@ -266,22 +258,23 @@ int main(int argc, char** argv)
     solver.BuildPeerTables();
 
     Input input(solver, format, name);
-    BomFilter bom(input);
     static char buffer[1 << 16];
     while (!input.Done()) {
-        // Whatever is answered is out before the next read may wait for more input.
-        std::fflush(stdout);
+        // Whatever is answered is out before the next read may wait for more input; output
+        // nobody takes any more ends the work instead of solving on into it.
+        if (!OutputWritten("nelox-solve")) return 2;
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "nelox-solve: cannot read %s: %s\n", name, std::strerror(errno));
+            const int error = errno;
+            OutputWritten("nelox-solve");
+            std::fprintf(stderr, "nelox-solve: cannot read %s: %s\n", name, std::strerror(error));
             return 2;
         }
         if (n == 0) break;
-        bom.Feed(buffer, static_cast<size_t>(n));
+        input.Feed(buffer, static_cast<size_t>(n));
     }
     if (!fromStdin) close(fd);
-    bom.Finish();
-    return input.Finish();
+    const int status = input.Finish();
+    return OutputWritten("nelox-solve", true) ? status : 2;
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// Writes the last presented frame as an 8-bit RGB PNG at path (UTF-8); false when there is
-// no frame yet or the file cannot be written.
-bool SaveLastFramePng(const char* path);
+// The last presented frame as the bytes of an 8-bit RGB PNG file; false when there is no
+// frame yet. Writing them is the caller's (a scripted run's shot).
+bool EncodeLastFramePng(std::vector<std::uint8_t>* png);
 // One pixel of the last presented frame, R, G, B, A; x right and y down from the top-left
 // corner of the client area. False outside the frame.
 bool ReadLastFramePixel(int x, int y, std::uint8_t rgba[4]);

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d9/d3d9_capture.h"
@@ -24,9 +23,9 @@ bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* heigh
     rgba->resize(row * height_);
     BindFrameForReading();
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-    // GL's rows run bottom to top.
+    // GL's rows run bottom to top, but for the frame held upside down.
     std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < height_ / 2; ++y) {
+    for (int y = 0; y < (upsideDown_ ? 0 : height_ / 2); ++y) {
         std::uint8_t* top = rgba->data() + y * row;
         std::uint8_t* bottom = rgba->data() + (height_ - 1 - y) * row;
         std::memcpy(swap.data(), top, row);
@@ -44,7 +43,7 @@ bool GlDevice::ReadPixel(int x, int y, std::uint8_t rgba[4])
 {
     if (lost_ || !hasFrame_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     BindFrameForReading();
-    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, upsideDown_ ? y : height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     rgba[3] = 255;
     return true;
 }
@@ -53,8 +52,15 @@ bool GlDevice::ReadPixel(int x, int y, std::uint8_t rgba[4])
 
 namespace {
 
-// libpng reports errors by longjmp; nothing here needs unwinding.
-bool WritePng(std::FILE* file, const std::vector<std::uint8_t>& rgba, int width, int height)
+// libpng reports errors by longjmp; nothing here needs unwinding. The PNG is made in
+// memory: where it goes, and how a failed write leaves that place, is the caller's.
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+bool EncodePng(std::vector<std::uint8_t>* out, const std::vector<std::uint8_t>& rgba, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -64,7 +70,7 @@ bool WritePng(std::FILE* file, const std::vector<std::uint8_t>& rgba, int width,
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, AppendPngBytes, nullptr);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -92,21 +98,11 @@ bool ReadLastFramePixel(int x, int y, std::uint8_t rgba[4])
     return device && device->ReadPixel(x, y, rgba);
 }
 
-bool SaveLastFramePng(const char* path)
+bool EncodeLastFramePng(std::vector<std::uint8_t>* png)
 {
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!path || !ReadLastFrame(&rgba, &width, &height)) return false;
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::fprintf(stderr, "nelox: cannot write the screenshot %s\n", path);
-        return false;
-    }
-    const bool written = WritePng(file, rgba, width, height);
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "nelox: cannot write the screenshot %s\n", path);
-        std::remove(path);
-        return false;
-    }
-    return true;
+    if (!png || !ReadLastFrame(&rgba, &width, &height)) return false;
+    png->clear();
+    return EncodePng(png, rgba, width, height);
 }

@@ -67,6 +67,36 @@ bool GlFunctions::Load()
     DeleteSync =
         fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
     if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
+    const Entry shaders[] = {
+        {reinterpret_cast<void**>(&CreateShader), "glCreateShader"},
+        {reinterpret_cast<void**>(&ShaderSource), "glShaderSource"},
+        {reinterpret_cast<void**>(&CompileShader), "glCompileShader"},
+        {reinterpret_cast<void**>(&GetShaderiv), "glGetShaderiv"},
+        {reinterpret_cast<void**>(&DeleteShader), "glDeleteShader"},
+        {reinterpret_cast<void**>(&AttachShader), "glAttachShader"},
+        {reinterpret_cast<void**>(&LinkProgram), "glLinkProgram"},
+        {reinterpret_cast<void**>(&GetProgramiv), "glGetProgramiv"},
+        {reinterpret_cast<void**>(&DeleteProgram), "glDeleteProgram"},
+        {reinterpret_cast<void**>(&UseProgram), "glUseProgram"},
+        {reinterpret_cast<void**>(&GetUniformLocation), "glGetUniformLocation"},
+        {reinterpret_cast<void**>(&Uniform1i), "glUniform1i"},
+        {reinterpret_cast<void**>(&Uniform3i), "glUniform3i"},
+        {reinterpret_cast<void**>(&CreateProgram), "glCreateProgram"},  // last: it says all are there
+    };
+    ClipControl = SDL_GL_ExtensionSupported("GL_ARB_clip_control")
+                      ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
+                      : nullptr;
+    // GLSL came with 2.0; a context without it keeps the framebuffer objects' 16 bits.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool glsl = version && version[0] >= '2' && version[1] == '.';
+    CreateProgram = nullptr;
+    for (const Entry& e : shaders) {
+        *e.slot = glsl ? SDL_GL_GetProcAddress(e.name) : nullptr;
+        if (!*e.slot) {
+            CreateProgram = nullptr;
+            break;
+        }
+    }
     return true;
 }
 
@@ -92,7 +122,8 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
                                      params->EnableAutoDepthStencil != FALSE);
     const Presentation& presenting = Backends().presentation;
     if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
-    if (!created->CreateBackBuffer(presenting.shown && CanCopySubBuffer())) {
+    if (!created->CreateBackBuffer(presenting.shown && CanCopySubBuffer() &&
+                                   !GlDevice::ForcedWholeFrames())) {
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
@@ -148,6 +179,7 @@ void GlDevice::ReleaseGl()
     if (colorOnly_) gl_.DeleteFramebuffers(1, &colorOnly_);
     if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);
     if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
+    ReleaseDepthRounding();
     framebuffer_ = colorOnly_ = colorBuffer_ = depthBuffer_ = 0;
     hasFrame_ = false;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -164,7 +196,7 @@ bool GlDevice::MakeFramebuffers()
     if (depth_) {
         gl_.GenRenderbuffers(1, &depthBuffer_);
         gl_.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-        gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width_, height_);
+        gl_.RenderbufferStorage(GL_RENDERBUFFER, DepthFormat(), width_, height_);
     }
     bool complete = true;
     for (GLuint* fbo : {&framebuffer_, &colorOnly_}) {
@@ -195,11 +227,36 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     direct_ = (!Backends().presentation.shown || showsPart_) && w == width_ && h == height_ &&
-              (!depth_ || depthBits >= 16);
+              (!depth_ || depthBits >= 16) && !ForcedFramebufferObjects();
     if (!direct_ && !MakeFramebuffers()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_, height_);
         return false;
     }
+    if (depth_) {
+        // The bits of the buffer drawn into, which a GL may make deeper than asked.
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : framebuffer_);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        roundDepth_ = depthBits > 16 && MakeDepthRounding();
+        if (depthBits > 16 && !roundDepth_) {
+            if (direct_) {
+                // Without GLSL, the framebuffer objects' 16 bits keep the designed picture.
+                direct_ = false;
+                if (!MakeFramebuffers()) {
+                    std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_,
+                                 height_);
+                    return false;
+                }
+            } else {
+                std::fprintf(
+                    stderr,
+                    "nelox: OpenGL keeps %d bits of depth and cannot round them to 16; stones at the "
+                    "playfield's depth may not show\n",
+                    depthBits);
+            }
+        }
+    }
+    upsideDown_ = !direct_ && gl_.ClipControl;
     ResetGlState();
     return true;
 }

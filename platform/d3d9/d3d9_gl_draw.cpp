@@ -103,10 +103,14 @@ void GlDevice::ResetGlState()
     scissorOn_ = false;
     appliedScissor_ = PixelRect{-1, -1, -1, -1};
     glDepthRange(0.0, 1.0);
+    // Upside down as GL turns a window's own buffer: its rasteriser then meets each edge
+    // as it does there.
+    if (upsideDown_) gl_.ClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     appliedDepthTest_ = -1;
+    appliedRounding_ = -1;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     appliedEnv_ = 1;
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
@@ -173,7 +177,7 @@ void GlDevice::Scissor(const PixelRect& r)
     if (r.x0 == appliedScissor_.x0 && r.y0 == appliedScissor_.y0 && r.x1 == appliedScissor_.x1 &&
         r.y1 == appliedScissor_.y1)
         return;
-    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glScissor(r.x0, upsideDown_ ? height_ - r.y1 : r.y0, r.x1 - r.x0, r.y1 - r.y0);
     appliedScissor_ = r;
 }
 
@@ -189,7 +193,7 @@ void GlDevice::Clear(const FrameCommand& c)
     // A frame drawn without its depth test has no depth to keep.
     if ((c.clearFlags & D3DCLEAR_ZBUFFER) && !depthless_) {
         bits |= GL_DEPTH_BUFFER_BIT;
-        glClearDepth(c.clearZ);
+        glClearDepth(DepthToClear(c.clearZ));
         glDepthMask(GL_TRUE);
         applied_.zWrite = TRUE;
     }
@@ -304,6 +308,7 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
         }
         ApplyStage(s, inAtlas ? &glTextures_[s.texture->glEntry] : nullptr);
     }
+    RoundDepth(depthTest != 0, s, textured);
     applied_ = s;
     applied_.alphaBlend = alphaBlend;
     applied_.zFunc = zFunc;

@@ -87,16 +87,21 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (inPart && showsPart_ && w == width_ && h == height_) {
-        // Only what was drawn goes to the window; the rest of it shows the frames before.
-        gl_.BlitFramebuffer(drawn.x0, drawn.y0, drawn.x1, drawn.y1, drawn.x0, drawn.y0, drawn.x1, drawn.y1,
+        // Only what was drawn goes to the window, turned the right way up; the rest of it
+        // shows the frames before.
+        const int y0 = upsideDown_ ? height_ - drawn.y0 : drawn.y0,
+                  y1 = upsideDown_ ? height_ - drawn.y1 : drawn.y1;
+        gl_.BlitFramebuffer(drawn.x0, y0, drawn.x1, y1, drawn.x0, drawn.y0, drawn.x1, drawn.y1,
                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
         ++framesShownInPart;
         return;
     }
-    // A swap leaves the window's back buffer undefined: the whole frame, every time.
-    gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A swap leaves the window's back buffer undefined: the whole frame, every time; the
+    // framebuffer objects' frame is upside down, and the blit turns it round.
+    gl_.BlitFramebuffer(0, upsideDown_ ? height_ : 0, width_, upsideDown_ ? 0 : height_, 0, 0, w, h,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(sdlWindow_);
 }

@@ -12,6 +12,7 @@
 #include "platform/win/internal/focus.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/modal_owner.h"
 
 PressLatch& KeyboardLatch()
 {
@@ -55,18 +56,22 @@ const InputFeedForm& ChosenFeed()
 // Called as each event enters the queue, so a press is seen even when whoever pumps
 // drops it or it is released before the next frame. Other threads may push their own
 // events (the music notification); those are passed by without touching anything.
+// While a modal window of the program is open the main window takes no input: presses
+// are dropped, releases still come through so nothing held before stays down.
 int WatchEvent(void*, SDL_Event* event)
 {
     switch (event->type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event->key.repeat) break;
+            if (event->type == SDL_KEYDOWN && !MainWindowTakesInput()) break;
             const int dik = DikFromScancode(event->key.keysym.scancode);
             if (dik != 0) ChosenFeed().key(dik, event->type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (event->type == SDL_MOUSEBUTTONDOWN && !MainWindowTakesInput()) break;
             const int button = MouseButtonIndex(event->button.button);
             if (button >= 0) ChosenFeed().button(button, event->type == SDL_MOUSEBUTTONDOWN);
             break;

@@ -241,6 +241,9 @@ std::string AfxGetAppName();
 // (win_script.h). Scripted runs answer OK at once; headless runs, and runs where no box
 // can be shown, print the text to standard error instead. IDOK.
 int AfxMessageBox(const char* text, UINT type = 0, UINT helpContext = 0);
+// The same for a text of any characters (one wchar_t per code point, as Utf8ToWide makes
+// it): what Windows-1252 cannot hold, a file name for one, reaches the box unchanged.
+int AfxMessageBox(const wchar_t* text, UINT type = 0, UINT helpContext = 0);
 
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_FILEMUSTEXIST 0x00001000
@@ -253,9 +256,21 @@ int AfxMessageBox(const char* text, UINT type = 0, UINT helpContext = 0);
 // not passed on: the game asks for neither an overwrite question nor an existing file.
 // Scripted runs take the queued answer (win_script.h); headless runs without a script
 // cancel; without any dialog program the player is told so in a message box and the
-// dialog is cancelled.
+// dialog is cancelled; a dialog program that fails to start or to open is reported on
+// standard output and in a message box, and the dialog is cancelled. The dialog belongs to
+// the main window: attached and modal to it, which takes no input while it is open.
+// The folder shown first: the folder last used by a dialog of this run; before that, the
+// m_ofn.lpstrInitialDir of the first dialog that names one, else the player's documents
+// folder ($XDG_DOCUMENTS_DIR, else home). A save dialog never proposes a folder the player
+// cannot write to: the documents folder stands in then.
+struct OPENFILENAMEA {
+    const char* lpstrInitialDir = nullptr;  // the only member the game sets; native path
+};
+
 class CFileDialog {
 public:
+    OPENFILENAMEA m_ofn;
+
     CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
                 DWORD flags = 0, const char* filter = nullptr, CWnd* parent = nullptr);
     virtual ~CFileDialog();

@@ -1,5 +1,7 @@
-// posix_spawn with a pipe on the child's standard output, polled with a short time-out so
-// the caller's idle work (the message pump) goes on while the child runs.
+// posix_spawn with pipes on the child's standard output and error, polled with a short
+// time-out so the caller's idle work (the message pump) goes on while the child runs. The
+// child's end is noticed by waitpid, not by the pipes' end: what came is read, the pipes
+// are closed, the child is reaped.
 #include "platform/win/internal/child_process.h"
 
 #include <fcntl.h>
@@ -10,11 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/internal/child_process_owner.h"
+#include "platform/win/internal/modal_owner.h"
 #include "platform/win/windows_api.h"
 
 extern char** environ;
@@ -23,6 +29,8 @@ namespace {
 
 constexpr int kIdleMs = 10;
 constexpr size_t kErrorLimit = 16 * 1024;
+// How long a child asked to end (SIGTERM) has before it is killed.
+constexpr auto kTermGrace = std::chrono::milliseconds(300);
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -30,17 +38,90 @@ bool IsExecutableFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// Reaps the child, running idle while it has not ended yet.
-int WaitForChild(pid_t pid, const std::function<void()>& idle)
+void TakeStatus(int status, ChildResult& result)
 {
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (done < 0 && errno != EINTR) return -1;
-        if (idle) idle();
-        usleep(kIdleMs * 1000);
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
     }
+}
+
+// True once the child has been reaped (its status taken); false while it runs.
+bool Reaped(pid_t pid, ChildResult& result)
+{
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == pid) TakeStatus(status, result);
+    // An error here (ECHILD: someone else reaped it) leaves nothing to wait for either.
+    return done != 0;
+}
+
+// Ends the child by its PID: asked first, killed when it does not end in time; reaped.
+void EndChild(pid_t pid, ChildResult& result)
+{
+    if (Reaped(pid, result)) return;
+    kill(pid, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + kTermGrace;
+    while (std::chrono::steady_clock::now() < limit) {
+        if (Reaped(pid, result)) return;
+        usleep(2000);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    TakeStatus(status, result);
+}
+
+struct Pipes {
+    pollfd fds[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};  // the child's stdout, its stderr
+
+    ~Pipes()
+    {
+        for (const pollfd& fd : fds)
+            if (fd.fd >= 0) close(fd.fd);
+    }
+    void Close(int i)
+    {
+        if (fds[i].fd >= 0) close(fds[i].fd);
+        fds[i].fd = -1;
+    }
+};
+
+// Reads what is there now (the pipes do not block); false once stdout passed the limit.
+bool ReadAvailable(Pipes& pipes, ChildResult& result, size_t outputLimit)
+{
+    for (int i = 0; i < 2; ++i) {
+        while (pipes.fds[i].fd >= 0) {
+            char chunk[4096];
+            const ssize_t got = read(pipes.fds[i].fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (got <= 0) {
+                pipes.Close(i);
+                break;
+            }
+            if (i == 0) {
+                const size_t room = outputLimit - result.output.size();
+                result.output.append(chunk, std::min(room, static_cast<size_t>(got)));
+                if (static_cast<size_t>(got) > room) {
+                    result.outputTooLong = true;
+                    pipes.Close(0);
+                    return false;
+                }
+            } else if (result.errors.size() < kErrorLimit) {
+                // A desktop dialog can be chatty on standard error; what it says is only
+                // shown when it fails, and its first lines are what tells why.
+                result.errors.append(chunk, static_cast<size_t>(got));
+            } else {
+                break;  // the rest is not kept: look again at the next turn
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,7 +145,19 @@ std::string FindProgramOnPath(const std::string& name)
     return std::string();
 }
 
-ChildResult RunChildProcess(const std::vector<std::string>& args, const std::function<void()>& idle)
+std::string DescribeChildEnd(const ChildResult& result)
+{
+    if (!result.started) return "kein Start";
+    if (result.signal != 0) {
+        std::string text = "Signal " + std::to_string(result.signal);
+        if (const char* name = sigabbrev_np(result.signal)) text += std::string(" (SIG") + name + ")";
+        return text;
+    }
+    return "Status " + std::to_string(result.exitStatus);
+}
+
+ChildResult RunChildProcess(const std::vector<std::string>& args, const std::function<bool()>& idle,
+                            size_t outputLimit, const std::function<void(int pid)>& started)
 {
     ChildResult result;
     if (args.empty()) return result;
@@ -105,41 +198,40 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
     posix_spawnattr_destroy(&attributes);
     close(out[1]);
     close(err[1]);
+    Pipes pipes;
+    pipes.fds[0].fd = out[0];
+    pipes.fds[1].fd = err[0];
     if (spawned != 0) {
         std::fprintf(stderr, "nelox: cannot start %s: %s\n", args[0].c_str(), std::strerror(spawned));
-        close(out[0]);
-        close(err[0]);
         return result;
     }
     result.started = true;
+    if (started) started(pid);
+    for (const pollfd& fd : pipes.fds) fcntl(fd.fd, F_SETFL, fcntl(fd.fd, F_GETFL) | O_NONBLOCK);
 
-    // Both pipes are read until both end, so the child never blocks on a full one.
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.output, &result.errors};
-    int open = 2;
-    while (open > 0) {
-        const int ready = poll(fds, 2, kIdleMs);
-        if (ready < 0 && errno != EINTR) break;
-        for (int i = 0; ready > 0 && i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char chunk[4096];
-            const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
-            if (got > 0) {
-                // A desktop dialog can be chatty on standard error; what it says is only
-                // shown when it fails, and its first lines are what tells why.
-                if (i == 0 || sinks[i]->size() < kErrorLimit)
-                    sinks[i]->append(chunk, static_cast<size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
+    for (;;) {
+        pollfd* first = pipes.fds[0].fd >= 0 ? &pipes.fds[0] : &pipes.fds[1];
+        const nfds_t count = (pipes.fds[0].fd >= 0) + (pipes.fds[1].fd >= 0);
+        if (count > 0)
+            poll(first, count, kIdleMs);
+        else
+            usleep(kIdleMs * 1000);
+        if (!ReadAvailable(pipes, result, outputLimit)) {
+            EndChild(pid, result);
+            break;
         }
-        if (idle) idle();
+        if (Reaped(pid, result)) {
+            // What it wrote before it ended is in the pipes; whatever it left running on
+            // them (a child of its own) is not waited for.
+            ReadAvailable(pipes, result, outputLimit);
+            break;
+        }
+        if (idle && !idle()) {
+            result.abandoned = true;
+            EndChild(pid, result);
+            break;
+        }
     }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0) close(fd.fd);
-    result.exitStatus = WaitForChild(pid, idle);
     return result;
 }
 
@@ -152,7 +244,20 @@ void DispatchThreadMessages()
     }
 }
 
-ChildResult RunModalChildProcess(const std::vector<std::string>& args)
+ChildResult RunModalChildProcess(const std::vector<std::string>& args, size_t outputLimit)
 {
-    return RunChildProcess(args, DispatchThreadMessages);
+    const ModalWindowScope modal;
+    // Only an end that comes while the child runs gives it up: a box shown by a dialog
+    // already ended (a failure on the way out) is still shown.
+    const bool endedBefore = MainDialogEnded();
+    ChildWindowOwner owner(MainWindowX11Id());
+    pid_t child = 0;
+    return RunChildProcess(
+        args,
+        [&] {
+            DispatchThreadMessages();
+            owner.Claim(child);
+            return endedBefore || !MainDialogEnded();
+        },
+        outputLimit, [&child](int pid) { child = pid; });
 }

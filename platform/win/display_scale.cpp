@@ -92,6 +92,7 @@ std::string Printable(const std::string& text)
 ScaleChoice ChooseWindowScale(const ScaleReports& reports, int clientWidth, int clientHeight)
 {
     ScaleChoice choice;
+    choice.highResolution = reports.compositorScales;
     const int desktop = FittingScale(DesktopScale(reports), reports, clientWidth, clientHeight);
     if (Trimmed(reports.neloxScale).empty()) {
         choice.scale = desktop;

@@ -69,16 +69,26 @@ std::vector<FileFilter> ParseFileFilter(std::string_view mfcFilter)
 }
 
 std::vector<std::string> FileDialogArguments(DialogProgram program, const std::string& programPath,
-                                             const FileDialogRequest& request)
+                                             const FileDialogRequest& request, bool attach)
 {
     std::vector<std::string> args{programPath};
+    const bool attached = attach && request.x11Parent != 0;
     if (program == DialogProgram::Zenity) {
         // Options and values as one argument each ("--opt=value"): a value starting with '-'
         // is never taken for an option.
         args.emplace_back("--file-selection");
         if (!request.open) args.emplace_back("--save");
         args.push_back("--title=" + request.titleUtf8);
-        if (!request.initialName.empty()) args.push_back("--filename=" + request.initialName);
+        if (attached) {
+            args.emplace_back("--modal");
+            args.push_back("--attach=" + std::to_string(request.x11Parent));
+        }
+        // A folder name ending in '/' opens that folder with no file name proposed.
+        if (!request.initialName.empty())
+            args.push_back("--filename=" + request.initialName);
+        else if (!request.startDirectory.empty())
+            args.push_back("--filename=" + request.startDirectory +
+                           (request.startDirectory.back() == '/' ? "" : "/"));
         for (const FileFilter& filter : request.filters)
             args.push_back("--file-filter=" + Cp1252ToUtf8(ShortLabel(filter.label)) + " | " +
                            JoinPatterns(filter));
@@ -86,6 +96,10 @@ std::vector<std::string> FileDialogArguments(DialogProgram program, const std::s
     }
     args.emplace_back("--title");
     args.push_back(request.titleUtf8);
+    if (attached) {
+        args.emplace_back("--attach");
+        args.push_back(std::to_string(request.x11Parent));
+    }
     args.emplace_back(request.open ? "--getopenfilename" : "--getsavefilename");
     args.push_back(request.initialName.empty() ? request.startDirectory : request.initialName);
     std::string filterLines;
@@ -106,4 +120,38 @@ std::string WithDefaultExtension(const std::string& path, std::string_view defau
     if (nameStart == path.size()) return path;  // a folder, not a name
     if (path.find('.', nameStart) != std::string::npos) return path;
     return path + "." + std::string(defaultExt);
+}
+
+namespace {
+
+// GLib's log lines name their domain and level ("Gtk-Message: ...", "(zenity:42):
+// dconf-WARNING **: ..."), Qt's their category ("qt.qpa.xcb: ..."). Such lines come on
+// every run where the desktop lacks something (no session bus, an odd theme) and say
+// nothing about the dialog, but for the one that says it could not open at all; a toolkit
+// that cannot go on ends by a signal.
+bool IsChatter(std::string_view line)
+{
+    if (Trim(line).empty()) return true;
+    if (line.find("cannot open display") != std::string_view::npos) return false;
+    for (const char* mark : {"-WARNING **", "-CRITICAL **", "-Message:", "-INFO", "-DEBUG", "deprecated"})
+        if (line.find(mark) != std::string_view::npos) return true;
+    return line.starts_with("qt.") || line.starts_with("kf.");
+}
+
+}  // namespace
+
+bool ErrorsTellAFailure(std::string_view errors)
+{
+    while (!errors.empty()) {
+        const size_t end = errors.find('\n');
+        if (!IsChatter(errors.substr(0, end))) return true;
+        if (end == std::string_view::npos) break;
+        errors.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+bool ErrorsRejectAnOption(std::string_view errors)
+{
+    return errors.find("This option is not available") != std::string_view::npos;
 }

@@ -1,11 +1,12 @@
 // AfxMessageBox through the chosen message box form, every text recorded for
 // MessageBoxLog() first; and the desktop's form: a box with one OK button and the text in
-// UTF-8, shown by the box program (message_box_child.h) while this thread goes on
-// dispatching its window messages, as a modal box's own loop would: the music loops, the
-// window repaints. Without the program, SDL's box is shown here and holds everything up
-// until it is answered. Where no box can be shown (no display) the text goes to standard
-// error, as in headless runs (headless_twins.cpp); scripted runs answer at once
-// (win_script.cpp).
+// UTF-8, attached to the main window, shown while this thread goes on dispatching its
+// window messages, as a modal box's own loop would: the music loops, the window repaints,
+// the window itself takes no input. In the desktop's own look where its dialog program is
+// there (zenity, else kdialog), else by the box program (message_box_child.h); without
+// either, SDL's box is shown here and holds everything up until it is answered. Where no
+// box can be shown (no display) the text goes to standard error, as in headless runs
+// (headless_twins.cpp); scripted runs answer at once (win_script.cpp).
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -18,6 +19,7 @@
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/message_box_child.h"
 #include "platform/win/internal/message_box_log.h"
+#include "platform/win/internal/modal_owner.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
@@ -34,13 +36,28 @@ bool DesktopNamed()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// The X window behind an SDL window on X11, so the box program can put its box over it.
-unsigned long X11WindowOf(SDL_Window* window)
+// The desktop's dialog program as a box: true when it was shown and answered (OK, Escape
+// or its close box alike); false when there is none or it could not open.
+bool ShowByDialogProgram(const MessageBoxRequest& request)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return static_cast<unsigned long>(info.info.x11.window);
+    for (const DialogProgram program : {DialogProgram::Zenity, DialogProgram::KDialog}) {
+        const std::string path = FindProgramOnPath(program == DialogProgram::Zenity ? "zenity" : "kdialog");
+        if (path.empty()) continue;
+        ChildResult shown = RunModalChildProcess(DesktopBoxArguments(program, path, request));
+        if (request.x11Parent != 0 && shown.exitStatus > 0 && ErrorsRejectAnOption(shown.errors))
+            shown = RunModalChildProcess(DesktopBoxArguments(program, path, request, false));
+        if (shown.abandoned) return true;  // the game is closing: the box went with it
+        const bool answered =
+            shown.signal == 0 &&
+            (shown.exitStatus == 0 || (shown.exitStatus == 1 && !ErrorsTellAFailure(shown.errors)));
+        if (answered) return true;
+        // The next way shows the text; the failure is worth no more than a line.
+        if (shown.started)
+            std::fprintf(stderr, "nelox: the message box by %s failed (%s)\n", path.c_str(),
+                         DescribeChildEnd(shown).c_str());
+        return false;
+    }
+    return false;
 }
 
 bool ShowBox(const std::string& textUtf8, UINT type)
@@ -50,19 +67,22 @@ bool ShowBox(const std::string& textUtf8, UINT type)
     request.titleUtf8 = Cp1252ToUtf8(AfxGetAppName());
     request.textUtf8 = textUtf8;
     request.type = type;
-    request.x11Parent = X11WindowOf(parent);
+    request.x11Parent = MainWindowX11Id();
+    if (ShowByDialogProgram(request)) return true;
     const std::string program = MessageBoxProgram();
     if (!program.empty()) {
         const ChildResult shown = RunModalChildProcess(MessageBoxArguments(program, request));
+        if (shown.abandoned) return true;
         if (shown.started) {
             // Status 2 is the program's "no display": the text on standard error says it all.
             if (shown.exitStatus != 0 && shown.exitStatus != 2)
-                std::fprintf(stderr, "nelox: the message box program %s failed (status %d)\n%s",
-                             program.c_str(), shown.exitStatus, shown.errors.c_str());
+                std::fprintf(stderr, "nelox: the message box program %s failed (%s)\n%s", program.c_str(),
+                             DescribeChildEnd(shown).c_str(), shown.errors.c_str());
             return shown.exitStatus == 0;
         }
     }
     // As the box program does: SDL's box for the window, else the one without a parent.
+    const ModalWindowScope modal;
     const Uint32 flags = MessageBoxSdlFlags(MessageBoxIconName(type));
     const char* title = request.titleUtf8.c_str();
     return (parent && SDL_ShowSimpleMessageBox(flags, title, textUtf8.c_str(), parent) == 0) ||
@@ -82,6 +102,24 @@ const MessageBoxForm kDesktopMessageBox{ShowOnDesktop};
 int AfxMessageBox(const char* text, UINT type, UINT)
 {
     const std::string utf8 = Cp1252ToUtf8(text ? text : "");
+    RecordMessageBox(utf8);
+    Backends().messageBox->show(utf8, type);
+    return IDOK;
+}
+
+int AfxMessageBox(const wchar_t* text, UINT type, UINT)
+{
+    // Not a scalar value (a lone surrogate) is the only thing that cannot be shown; it
+    // becomes U+FFFD as a malformed byte does on the way in.
+    std::string utf8;
+    if (text && !WideToUtf8(text, utf8)) {
+        const std::wstring checked(text);
+        utf8.clear();
+        for (const wchar_t ch : checked) {
+            const char32_t code = static_cast<char32_t>(ch);
+            AppendUtf8(utf8, (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ? U'\uFFFD' : code);
+        }
+    }
     RecordMessageBox(utf8);
     Backends().messageBox->show(utf8, type);
     return IDOK;

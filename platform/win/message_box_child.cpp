@@ -49,6 +49,30 @@ std::vector<std::string> MessageBoxArguments(const std::string& programPath, con
     return args;
 }
 
+std::vector<std::string> DesktopBoxArguments(DialogProgram program, const std::string& programPath,
+                                             const MessageBoxRequest& request, bool attach)
+{
+    const std::string icon = MessageBoxIconName(request.type);
+    const bool attached = attach && request.x11Parent != 0;
+    std::vector<std::string> args{programPath};
+    if (program == DialogProgram::Zenity) {
+        args.emplace_back(icon == "error" ? "--error" : icon == "warning" ? "--warning" : "--info");
+        args.push_back("--title=" + request.titleUtf8);
+        args.push_back("--text=" + request.textUtf8);
+        args.emplace_back("--no-markup");  // a path may hold '<' or '&'
+        if (attached) {
+            args.emplace_back("--modal");
+            args.push_back("--attach=" + std::to_string(request.x11Parent));
+        }
+        return args;
+    }
+    args.insert(args.end(), {"--title", request.titleUtf8});
+    if (attached) args.insert(args.end(), {"--attach", std::to_string(request.x11Parent)});
+    args.emplace_back(icon == "error" ? "--error" : icon == "warning" ? "--sorry" : "--msgbox");
+    args.push_back(request.textUtf8);
+    return args;
+}
+
 std::string MessageBoxProgram()
 {
     std::string path = ProgramOverride();

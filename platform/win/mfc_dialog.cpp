@@ -2,11 +2,14 @@
 // how it ends.
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win/afx.h"
 #include "platform/win/internal/message_queue.h"
+#include "platform/win/internal/modal_owner.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/window.h"
@@ -19,7 +22,20 @@ std::map<UINT, std::string>& TemplateCaptions()
     return captions;
 }
 
+// The ended flags of the dialogs whose modal loop runs now, innermost last.
+std::vector<const bool*>& RunningLoops()
+{
+    static std::vector<const bool*> loops;
+    return loops;
+}
+
 }  // namespace
+
+bool MainDialogEnded()
+{
+    const auto& loops = RunningLoops();
+    return std::any_of(loops.begin(), loops.end(), [](const bool* ended) { return *ended; });
+}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
@@ -55,6 +71,7 @@ INT_PTR CDialog::DoModal()
     ended_ = false;
     result_ = -1;
 
+    RunningLoops().push_back(&ended_);
     SendMessage(WM_INITDIALOG, 0, 0);
     if (!ended_) InvalidateRect(window, nullptr, FALSE);
     while (!ended_) {
@@ -66,6 +83,7 @@ INT_PTR CDialog::DoModal()
             WaitMessage();
         }
     }
+    std::erase(RunningLoops(), &ended_);
     // EndDialog has hidden the window; it goes with this object.
     return result_;
 }

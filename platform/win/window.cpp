@@ -23,6 +23,7 @@ struct HWND__ {
 namespace {
 
 HWND mainWindow = nullptr;
+int depthRequest = 16;
 void (*windowGoneHook)(HWND) = nullptr;
 
 // The window behind a handle, only while it is the live main window: a handle that is gone
@@ -86,7 +87,7 @@ bool StartVisibleVideo()
 }
 
 // A window with an OpenGL context where one can be had; the window alone otherwise.
-HWND__* OpenWindow(const char* caption, int width, int height, bool hidden)
+HWND__* OpenWindow(const char* caption, int width, int height, bool hidden, bool highResolution = false)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -94,8 +95,11 @@ HWND__* OpenWindow(const char* caption, int width, int height, bool hidden)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);  // the device draws here where the window keeps its frames
-    const Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // The device draws here where the window keeps its frames. A GL may give more bits than
+    // asked; the device rounds to 16 then.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthRequest);
+    const Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                         (highResolution ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     SDL_Window* window =
         SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
@@ -129,7 +133,8 @@ HWND OpenDesktopWindow(const char* caption, int clientWidth, int clientHeight)
     // headless runs have nobody to enlarge it for, so their frames stay as they are.
     const ScaleChoice scale = ChooseWindowScale(ReadScaleReports(), clientWidth, clientHeight);
     if (!scale.warning.empty()) std::fprintf(stderr, "%s\n", scale.warning.c_str());
-    HWND__* window = OpenWindow(caption, clientWidth * scale.scale, clientHeight * scale.scale, false);
+    HWND__* window = OpenWindow(caption, clientWidth * scale.scale, clientHeight * scale.scale, false,
+                                scale.highResolution);
     if (window) window->scale = scale.scale;
     return window;
 }
@@ -210,6 +215,11 @@ SDL_GLContext SdlGlContextOf(HWND window)
 HWND WindowOfSdlId(Uint32 windowId)
 {
     return mainWindow && SDL_GetWindowID(mainWindow->window) == windowId ? mainWindow : nullptr;
+}
+
+void SetWindowDepthRequest(int bits)
+{
+    depthRequest = bits > 0 ? bits : 16;
 }
 
 void SetWindowGoneHook(void (*hook)(HWND))

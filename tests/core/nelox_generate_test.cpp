@@ -195,9 +195,9 @@ TEST_F(NeloxGenerate, UnreadableFilesAreReportedAndTheRestRated)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot read " + missing), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("cannot read " + dir), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("Fehler beim Er\xC3\xB6"
-                           "ffnen von " +
-                           missing),
+    // Standard output holds the ratings only, not the game's own failure line.
+    EXPECT_EQ(run.out.find("Fehler beim Er\xC3\xB6"
+                           "ffnen von "),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find(good + ": schwer"), std::string::npos) << run.out;

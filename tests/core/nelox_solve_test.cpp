@@ -73,6 +73,29 @@ TEST_F(NeloxSolve, GamePuzzleFileIsOnePuzzleOfItsGivens)
     EXPECT_EQ(run.status, 0);
 }
 
+// A byte order mark at the start is skipped in either format, as the game's reader skips
+// it; bytes that only begin like one are part of the first line.
+TEST_F(NeloxSolve, ByteOrderMarkAtTheStartIsSkipped)
+{
+    std::string game;
+    for (int i = 0; i < 81; ++i) {
+        game += kPuzzle[i] == '.' ? std::string("|0") : std::string("|*") + kPuzzle[i];
+        if (i % 9 == 8) game += "\n";
+    }
+    const struct {
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {"\xEF\xBB\xBF" + std::string(kPuzzle) + "\n", std::string(kSolution) + "\n"},
+        {"\xEF\xBB\xBF# a comment\n" + std::string(kPuzzle), std::string(kSolution) + "\n"},
+        {"\xEF\xBB\xBF" + game, std::string(kSolution) + "\n"},
+        {"\xEF\xBB" + std::string(kPuzzle) + "\n", "invalid\n"},
+    };
+    for (const auto& c : cases)
+        for (bool viaStdin : {false, true})
+            EXPECT_EQ(Solve(c.input, viaStdin).out, c.out) << c.input.substr(0, 20);
+}
+
 // Only the first line that is no comment decides the format: a bar further down is an
 // invalid line of the line format, not a switch to the game's. The options say it outright.
 TEST_F(NeloxSolve, FirstPuzzleLineDecidesTheFormatUnlessAnOptionDoes)

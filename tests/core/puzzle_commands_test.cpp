@@ -10,8 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/win/internal/file_dialog_args.h"
 #include "tests/support/game_fixture.h"
+#include "tests/win/fake_program.h"
 
 namespace {
 
@@ -140,7 +144,8 @@ TEST_F(PuzzleCommands, LoadThatFailsKeepsTheBoardAndShowsTheLineInABox)
     SetBoardInPlay();
     const Snapshot before = Take();
     alarm(20);  // a load that waits on the FIFO is killed, not left hanging
-    for (const auto& path : {TempDir() / "no such dir" / "gone.txt", fifo, folder}) {
+    // A name outside the game's code page (U+65E5 U+672C) reaches the box as it is named.
+    for (const auto& path : {TempDir() / "no such dir" / "gone \xe6\x97\xa5\xe6\x9c\xac.txt", fifo, folder}) {
         ::testing::internal::CaptureStdout();
         Load(path);
         std::fflush(stdout);
@@ -244,6 +249,45 @@ TEST_F(PuzzleCommands, ShortFileLeavesTheCellsItDoesNotReachEmptyInBoardAndSolve
     EXPECT_EQ(GridText(), game_fixture::Board("1+2......." + std::string(72, '.')));
     EXPECT_EQ(game().solver.cells[0], 1);
     for (int cell = 1; cell < kCellCount; ++cell) EXPECT_EQ(game().solver.cells[cell], 0) << "cell " << cell;
+}
+
+// Through the desktop's dialog (a fake zenity that records how it was started and cancels):
+// the first Laden shows the bundled collection, a save proposes the player's home, never
+// the game's own folder.
+TEST_F(PuzzleCommands, TheFirstLoadShowsTheCollectionAndASaveThePlayersFolder)
+{
+    const std::string dir = TempDir().string();
+    InstallFakeProgram(dir, "zenity", R"SH(#!/bin/sh
+for a in "$0" "$@"; do printf '%s\000' "$a"; done > '@DIR@/argv'
+exit 1
+)SH");
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"PATH", "HOME", "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    setenv("PATH", dir.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ChooseHost(HostOptions{});
+    ForgetFileDialogFolder();
+    const auto startFolder = [&dir] {
+        for (const std::string& arg : RecordedArguments(dir))
+            if (arg.rfind("--filename=", 0) == 0) return arg.substr(11);
+        return std::string("(none)");
+    };
+
+    game().LoadCommand();
+    const std::string collection = startFolder();
+    game().SaveCommand();
+    const std::string save = startFolder();
+
+    for (const char* name : {"PATH", "HOME", "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    ForgetFileDialogFolder();
+    EXPECT_EQ(collection, std::string(game().MediaPath("spiele")) + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(collection)) << "no collection there";
+    EXPECT_EQ(save, dir + "/");
 }
 
 }  // namespace

@@ -80,15 +80,17 @@ TEST_F(PuzzleRead, ReadingRules)
          {{8, 9}, {9, 3}, {10, 40}},
          {{8, 0}, {9, 0}, {10, 4}}},
         {"cells after the ninth line break are dropped",
-         std::string(9, '\n') + "|*5|6",
+         "|1" + std::string(9, '\n') + "|*5|6",
          true,
-         {{0, kBoardMark}, {80, kBoardMark}},
+         {{0, 1}, {1, kBoardMark}, {80, kBoardMark}},
          {{0, 0}, {80, 0}}},
-        {"an empty file changes no board cell",
-         "",
+        {"a byte order mark takes no cell", "\xEF\xBB\xBF|*5|6", true, {{0, 50}, {1, 6}}, {{0, 5}}},
+        {"half a byte order mark is two cells", "\xEF\xBB|*5", true, {{0, 0}, {1, 0}, {2, 50}}, {{2, 5}}},
+        {"a byte order mark later in the file is three cells",
+         "|1\xEF\xBB\xBF|*5",
          true,
-         {{0, kBoardMark}, {80, kBoardMark}},
-         {{0, 0}, {80, 0}}},
+         {{0, 1}, {1, 0}, {3, 0}, {4, 50}},
+         {{4, 5}}},
     };
     for (const Case& c : cases) {
         Boards fromText, fromFile;
@@ -104,6 +106,88 @@ TEST_F(PuzzleRead, ReadingRules)
             EXPECT_EQ(fromFile.cells[k], fromText.cells[k]) << c.what << ": cells " << k;
             EXPECT_EQ(fromFile.board[k], fromText.board[k]) << c.what << ": grid " << k;
         }
+    }
+}
+
+// A file the player picked by mistake holds no puzzle: loading it fails as an unreadable
+// file does instead of emptying the board. A file with one cell written as the writer
+// writes cells is a puzzle, however short or odd the rest.
+TEST_F(PuzzleRead, FilesWithoutAPuzzleCellFailAndPartialOnesLoad)
+{
+    std::string noise;  // random bytes without a bar before a digit
+    unsigned state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        const char ch = static_cast<char>(state >> 16);
+        noise += (!noise.empty() && noise.back() == '|' && ch >= '0' && ch <= '9') ? 'x' : ch;
+    }
+    const std::string noCell[] = {
+        "",
+        "\xEF\xBB\xBF",
+        "\r\n\r\n",
+        "||||**|",
+        "cmake_minimum_required(VERSION 3.25)\nproject(Nelox VERSION 1.0.0.1 LANGUAGES C CXX)\n",
+        "530070000600195000098000060800060003400803001700020006060000280000419005000080079\n",
+        "| 5|x|*",
+        std::string(9, '\n') + "|*5|6",
+        noise,
+    };
+    for (const std::string& text : noCell) {
+        Boards b;
+        const std::string path = Put("no-puzzle.txt", text);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ReadPuzzleFile(path.c_str(), b.board, b.cells, true)) << text.substr(0, 40);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
+        for (int i = 0; i < 81; ++i) {
+            EXPECT_EQ(b.board[i], kBoardMark) << text.substr(0, 40);
+            EXPECT_EQ(b.cells[i], kCellsMark) << text.substr(0, 40);
+        }
+        Boards t;
+        EXPECT_FALSE(ParsePuzzleText(text.data(), text.size(), t.board, t.cells, true)) << text.substr(0, 40);
+    }
+    struct Partial {
+        std::string text;
+        int cell;  // a board cell it sets
+        int value;
+    };
+    const Partial partial[] = {
+        {"|*5", 0, 50},      {"|0", 0, 0},
+        {"|x|7", 1, 7},      {"\xEF\xBB\xBF|*5|*6\r\n", 1, 60},
+        {"\n\n|*8", 18, 80}, {"|*5" + std::string(100, 'z'), 0, 50},
+        {"*|\n|5", 9, 50},
+    };
+    for (const Partial& p : partial) {
+        Boards b;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(ReadPuzzleFile(Put("partial.txt", p.text).c_str(), b.board, b.cells, true)) << p.text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(b.board[p.cell], p.value) << p.text;
+    }
+}
+
+// However the reads cut a byte order mark, it is skipped; bytes that only begin like one
+// are cells.
+TEST_F(PuzzleRead, ByteOrderMarkIsSkippedAcrossPieces)
+{
+    const std::string plain = "|*5|6|*7\r\n|1";
+    for (const std::string& text : {"\xEF\xBB\xBF" + plain, std::string("\xEF\xBB") + "|*5"}) {
+        Boards whole, pieces;
+        ParsePuzzleText(text.data(), text.size(), whole.board, whole.cells, true);
+        PuzzleTextReader reader(pieces.board, pieces.cells, true);
+        for (char ch : text) reader.Feed(&ch, 1);
+        reader.Finish();
+        for (int i = 0; i < 81; ++i) {
+            EXPECT_EQ(pieces.board[i], whole.board[i]) << i;
+            EXPECT_EQ(pieces.cells[i], whole.cells[i]) << i;
+        }
+    }
+    Boards bom, none;
+    const std::string withMark = "\xEF\xBB\xBF" + plain;
+    ParsePuzzleText(withMark.data(), withMark.size(), bom.board, bom.cells, true);
+    ParsePuzzleText(plain.data(), plain.size(), none.board, none.cells, true);
+    for (int i = 0; i < 81; ++i) {
+        EXPECT_EQ(bom.board[i], none.board[i]) << i;
+        EXPECT_EQ(bom.cells[i], none.cells[i]) << i;
     }
 }
 

@@ -6,17 +6,24 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,6 +57,15 @@ protected:
         std::string empty = "|0|0|0|0|0|0|0|0|0\r\n";
         std::string row4 = "|0|0|0|0|*5|0|0|0|0\r\n";
         return row0 + empty + empty + empty + row4 + empty + empty + empty + "|1|2|3|4|5|6|7|8|9\r\n";
+    }
+
+    static std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+    int EntriesOf(const std::string& folder) const
+    {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+        return n;
     }
 
     mode_t ModeOf(const std::string& path) const
@@ -228,6 +244,133 @@ TEST_F(PuzzleWrite, PathsWithoutAFolderToWriteInPrintTheOpenLine)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), kOpenLine + path + " \n");
     }
     EXPECT_EQ(EntryCount(), 0);
+}
+
+// A file that a new one would not stand in for is written in place, as a program that
+// opens it for writing does: every hard link shows the new puzzle, and the attributes and
+// the inode stay.
+TEST_F(PuzzleWrite, HardLinksAndAttributesAreKeptByWritingInPlace)
+{
+    const std::string linked = Put("linked.txt", "old");
+    ASSERT_EQ(link(linked.c_str(), PathOf("other name.txt").c_str()), 0);
+    const std::string tagged = Put("tagged.txt", "old");
+    const bool haveAttributes = setxattr(tagged.c_str(), "user.nelox.note", "kept", 4, 0) == 0;
+    struct stat before;
+    for (const std::string& path : {linked, tagged}) {
+        if (path == tagged && !haveAttributes) continue;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(WritePuzzleFile(path.c_str(), board)) << path;
+        EXPECT_EQ(Contents(path), ExpectedText()) << path;
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << path;
+    }
+    EXPECT_EQ(Contents(PathOf("other name.txt")), ExpectedText()) << "the second name kept the old puzzle";
+    if (haveAttributes) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(tagged.c_str(), "user.nelox.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    } else {
+        std::printf("extended attributes cannot be set here: %s\n", std::strerror(errno));
+    }
+    EXPECT_EQ(EntryCount(), 3) << "a temporary file was left behind";
+}
+
+// The temporary file's name must not make a legal path too long: a new file at a path of
+// 4090 bytes is saved.
+TEST_F(PuzzleWrite, NewFileAtTheLongestLegalPathsIsSaved)
+{
+    std::string path = dir;
+    while (path.size() + 1 + 200 + 1 + 10 < 4090) {
+        path += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << std::strerror(errno);
+    }
+    path += "/" + std::string(4090 - path.size() - 1, 'n');
+    ASSERT_EQ(path.size(), 4090u);
+    ASSERT_TRUE(WritePuzzleFile(path.c_str(), board));
+    EXPECT_EQ(Contents(path), ExpectedText());
+    EXPECT_EQ(EntriesOf(DirectoryOf(path)), 1) << "a temporary file was left behind";
+    ASSERT_TRUE(WritePuzzleFile(path.c_str(), board)) << "replacing it";
+    EXPECT_EQ(EntriesOf(DirectoryOf(path)), 1);
+}
+
+// Two games saving the same file over and over, and a third loading it meanwhile: every
+// load sees one whole puzzle or the other, on both ways of saving (a hard link makes the
+// saves go in place, where a torn file could be seen without the lock).
+TEST_F(PuzzleWrite, ConcurrentSavesNeverShowALoadATornFile)
+{
+    int givens[81], entered[81];
+    for (int i = 0; i < 81; ++i) {
+        givens[i] = 10 * (1 + i % 9);
+        entered[i] = 1 + (i + 4) % 9;
+    }
+    for (const bool inPlace : {true, false}) {
+        const std::string path = Put(inPlace ? "linked.txt" : "plain.txt", "");
+        ASSERT_TRUE(WritePuzzleFile(path.c_str(), givens));
+        if (inPlace) {
+            ASSERT_EQ(link(path.c_str(), PathOf("second name").c_str()), 0);
+        }
+        pid_t savers[2];
+        for (int s = 0; s < 2; ++s) {
+            savers[s] = fork();
+            if (savers[s] == 0) {
+                for (int n = 0; n < 400; ++n)
+                    if (!WritePuzzleFile(path.c_str(), (n + s) % 2 ? givens : entered)) _exit(1);
+                _exit(0);
+            }
+            ASSERT_GT(savers[s], 0);
+        }
+        int torn = 0, reads = 0;
+        for (bool running = true; running; ++reads) {
+            int seen[81], cells[81];
+            if (!ReadPuzzleFile(path.c_str(), seen, cells, true)) {
+                ++torn;
+                continue;
+            }
+            const bool isGivens = std::equal(seen, seen + 81, givens);
+            const bool isEntered = std::equal(seen, seen + 81, entered);
+            if (!isGivens && !isEntered) ++torn;
+            running = waitpid(savers[0], nullptr, WNOHANG) == 0 || waitpid(savers[1], nullptr, WNOHANG) == 0;
+        }
+        int status = 0;
+        for (pid_t saver : savers) {
+            if (waitpid(saver, &status, 0) == saver) {
+                EXPECT_EQ(status, 0) << "a save failed";
+            }
+        }
+        EXPECT_EQ(torn, 0) << torn << " of " << reads << " loads saw no whole puzzle"
+                           << (inPlace ? " (in place)" : " (renamed)");
+    }
+}
+
+// What keeps those loads whole: a game that holds the file's lock (a save under way) holds
+// up another's load and save of it until the lock is let go.
+TEST_F(PuzzleWrite, LoadsAndSavesWaitForTheFilesLock)
+{
+    for (const bool save : {false, true}) {
+        const std::string path = Put("locked.txt", "|*7");
+        const int holder = ::open(path.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        std::atomic<bool> done{false};
+        int seen[81] = {}, cells[81];
+        std::thread other([&] {
+            if (save)
+                WritePuzzleFile(path.c_str(), board);
+            else
+                ReadPuzzleFile(path.c_str(), seen, cells, true);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(done) << (save ? "the save" : "the load") << " did not wait for the lock";
+        EXPECT_EQ(Contents(path), "|*7");
+        flock(holder, LOCK_UN);
+        other.join();
+        close(holder);
+        if (save)
+            EXPECT_EQ(Contents(path), ExpectedText());
+        else
+            EXPECT_EQ(seen[0], 70);
+    }
 }
 
 // --- saves where folder permissions matter. Root ignores them, so under root each save

@@ -12,6 +12,7 @@
 
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
 #include "platform/win/window.h"
@@ -29,10 +30,13 @@ struct Vertex {
 };
 
 // Identity transforms: positions are already in clip space (x, y in -1..1, depth 0..1).
-class GlDevice : public ::testing::Test {
+// Each case runs twice: drawn straight into the window's own buffer, and into framebuffer
+// objects (held upside down), as a desktop without the first draws.
+class GlDevice : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
+        SetGlDeviceTestSeam({.framebufferObjects = GetParam()});
         ASSERT_TRUE(test_.CreateInWindow("gl device test", kW, kH, D3DCREATE_SOFTWARE_VERTEXPROCESSING))
             << "no headless window and device";
         EXPECT_EQ(test_.parameters.BackBufferWidth, static_cast<UINT>(kW)) << "size 0 is the client area";
@@ -43,6 +47,7 @@ protected:
     void TearDown() override
     {
         for (IUnknown* o : owned) o->Release();
+        SetGlDeviceTestSeam({});
     }
     // A rectangle from (x0, y0) to (x1, y1) at depth z, two triangles, clockwise on screen.
     IDirect3DVertexBuffer9* Rect(float x0, float y0, float x1, float y1, float z, bool clockwise = true)
@@ -107,7 +112,7 @@ protected:
     std::vector<IUnknown*> owned;
 };
 
-TEST_F(GlDevice, TexturesArePointSampled)
+TEST_P(GlDevice, TexturesArePointSampled)
 {
     IDirect3DTexture9* redGreen = Texture("red_green.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
     IDirect3DVertexBuffer9* full = Rect(-1, -1, 1, 1, 0.5f);
@@ -123,7 +128,7 @@ TEST_F(GlDevice, TexturesArePointSampled)
 // Texel queries read the texture as loaded, of either texture in turn, top row first,
 // keyed texels transparent black: a large one from GL, a small one from the atlas page's
 // copy.
-TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
+TEST_P(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
 {
     std::vector<std::uint32_t> a(150 * 2, 0xFF405060);
     a[0] = 0xFFFF0000, a[1] = 0xFF0000FF, a[2] = 0xFF102030, a[150] = 0xFF00FF00, a[299] = 0xFFFFFFFF;
@@ -152,7 +157,7 @@ TEST_F(GlDevice, TexelsAreReadBackFromTheTextureAsLoaded)
 // Small bitmaps share one atlas page and identical ones one texture; each is still drawn
 // as a texture of its own would be, wrapping included, and more than the page holds get
 // textures of their own.
-TEST_F(GlDevice, SmallTexturesDrawAsTexturesOfTheirOwn)
+TEST_P(GlDevice, SmallTexturesDrawAsTexturesOfTheirOwn)
 {
     IDirect3DTexture9* redGreen = Texture("wrap.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
     IDirect3DTexture9* again = Texture("wrap_again.bmp", 2, 1, {0xFFFF0000, 0xFF00FF00});
@@ -209,7 +214,33 @@ TEST_F(GlDevice, SmallTexturesDrawAsTexturesOfTheirOwn)
     expectDrawn(40, 80);
 }
 
-TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
+// Textures of the same bitmap share one GL texture; the one that stays draws on after the
+// other is released, for a bitmap of its own and for one in the atlas page.
+TEST_P(GlDevice, ABitmapSharedByTwoTexturesOutlivesTheReleaseOfOne)
+{
+    IDirect3DVertexBuffer9* full = Rect(-1, -1, 1, 1, 0.5f);
+    for (const int size : {256, 8}) {
+        SCOPED_TRACE(std::to_string(size) + " texels square");
+        const std::vector<std::uint32_t> red(static_cast<std::size_t>(size) * size, 0xFFFF0000);
+        IDirect3DTexture9* first =
+            Texture(("shared_a" + std::to_string(size) + ".bmp").c_str(), size, size, red);
+        IDirect3DTexture9* second =
+            Texture(("shared_b" + std::to_string(size) + ".bmp").c_str(), size, size, red);
+        owned.erase(std::find(owned.begin(), owned.end(), first));
+        first->Release();
+        // Another bitmap may now take whatever the released one gave up.
+        IDirect3DTexture9* green = Texture(("shared_c" + std::to_string(size) + ".bmp").c_str(), size, size,
+                                           std::vector<std::uint32_t>(red.size(), 0xFF00FF00));
+        for (IDirect3DTexture9* t : {second, green}) {
+            Begin();
+            Draw(full, t);
+            End();
+            EXPECT_EQ(Pixel(kW / 2, kH / 2), t == second ? kRed : kGreen);
+        }
+    }
+}
+
+TEST_P(GlDevice, CullingFollowsTheOnScreenWinding)
 {
     struct Case {
         DWORD cull;
@@ -231,7 +262,7 @@ TEST_F(GlDevice, CullingFollowsTheOnScreenWinding)
     }
 }
 
-TEST_F(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
+TEST_P(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
 {
     IDirect3DTexture9* red = Texture("red.bmp", 1, 1, {0xFFFF0000});
     IDirect3DTexture9* green = Texture("green.bmp", 1, 1, {0xFF00FF00});
@@ -259,11 +290,11 @@ TEST_F(GlDevice, DepthTestIsLessOrEqualAndCanBeSwitchedOff)
     }
 }
 
-TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
+TEST_P(GlDevice, ScreenshotIsThePresentedFrameAsPng)
 {
     const std::string path = testbmp::ScratchPath("shot.png");
-    std::remove(path.c_str());
-    EXPECT_FALSE(SaveLastFramePng(path.c_str())) << "nothing presented yet";
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(EncodeLastFramePng(&bytes)) << "nothing presented yet";
     // Left half green, right half black.
     IDirect3DTexture9* green = Texture("green2.bmp", 1, 1, {0xFF00FF00});
     IDirect3DVertexBuffer9* left = Rect(-1, -1, 0, 1, 0.5f);
@@ -272,8 +303,12 @@ TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
     End();
     // Building the next frame leaves the presented one readable.
     Begin();
-    ASSERT_TRUE(SaveLastFramePng(path.c_str()));
+    ASSERT_TRUE(EncodeLastFramePng(&bytes));
     End();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    ASSERT_EQ(std::fclose(out), 0);
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -291,11 +326,9 @@ TEST_F(GlDevice, ScreenshotIsThePresentedFrameAsPng)
     EXPECT_EQ((Rgb{right[0], right[1], right[2]}), kBlack) << "bottom-right";
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
-
-    EXPECT_FALSE(SaveLastFramePng(testbmp::ScratchPath("no/such/dir/shot.png").c_str()));
 }
 
-TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
+TEST_P(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
 {
     IDirect3DTexture9* green = Texture("green3.bmp", 1, 1, {0xFF00FF00});
     IDirect3DVertexBuffer9* vb = Rect(-1, -1, 1, 1, 0.5f);
@@ -319,6 +352,11 @@ TEST_F(GlDevice, ObjectsOutlivingTheDeviceOrTheWindowAreSafe)
     EXPECT_EQ(vb->Lock(0, 0, &data, 0), S_OK);
     vb->Unlock();
 }
+
+INSTANTIATE_TEST_SUITE_P(BackBuffers, GlDevice, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FramebufferObjects" : "WindowsOwnBuffer";
+                         });
 
 TEST(GlDeviceOwnSize, BackBufferOfItsOwnSizeIsDrawnAndRead)
 {

@@ -17,6 +17,7 @@
 #include "game/sudoku_game.h"
 #include "platform/d3d9/d3d9_capture.h"
 #include "platform/d3d9/d3d9_query.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "platform/win/host.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
@@ -103,9 +104,10 @@ struct Played {
 
 // eglOnX11: SDL's EGL on X11 in place of GLX, which cannot show part of a frame: the
 // device then draws into framebuffer objects and copies every frame whole.
-Played Play(bool frameSkip, bool eglOnX11)
+Played Play(bool frameSkip, bool eglOnX11, const GlDeviceTestSeam& seam = {})
 {
     Played played;
+    SetGlDeviceTestSeam(seam);
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, eglOnX11 ? "1" : "0");
     // The pixels are the point, not the pace.
     ChooseHost({.paced = false, .scripted = true, .frameSkip = frameSkip});
@@ -125,11 +127,14 @@ Played Play(bool frameSkip, bool eglOnX11)
     game->ReleaseMusic();
     delete game;
     DestroyMainWindow(window);
+    SetGlDeviceTestSeam({});
     return played;
 }
 
 void ExpectTheSame(const Played& part, const Played& whole)
 {
+    ASSERT_EQ(part.window.size(), std::size(Run::kShots)) << "the window could not be read";
+    ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
     for (int frame : Run::kShots) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const Shot& a = part.window.at(frame);
@@ -172,6 +177,55 @@ TEST(PartialPresent, FramesDrawnInPartIntoBuffersOfTheDevicesOwnAndCopiedWholeSh
     ASSERT_EQ(whole.window.size(), std::size(Run::kShots));
     EXPECT_EQ(part.inPart, 0) << "EGL here cannot show part of a frame";
     ExpectTheSame(part, whole);
+}
+
+// The designed device's picture: a 16-bit depth buffer, every frame drawn and shown whole.
+Played Designed()
+{
+    return Play(false, false, {.depthBits = 16, .framebufferObjects = true});
+}
+
+// The copy from the framebuffer objects to the window's buffer and on to the window covers
+// what was drawn, no more and no less: a wrong copy area leaves stale or foreign pixels.
+TEST(PartialPresent, ThroughFramebufferObjectsOnlyTheDrawnPartIsCopied)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played part = Play(true, false, {.framebufferObjects = true});
+    EXPECT_GT(part.inPart, 100) << "frames presented in part";
+    ExpectTheSame(part, Designed());
+}
+
+// As on a GLX without copy-sub-buffer: each frame blitted whole and swapped.
+TEST(PartialPresent, WholeFramesSwappedShowTheSame)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played whole = Play(true, false, {.wholeFrames = true});
+    EXPECT_EQ(whole.inPart, 0);
+    ExpectTheSame(whole, Designed());
+}
+
+// The flip ends with the stones a hair behind the playfield, which 16 bits of depth round
+// away: a deeper buffer, the window's own or a framebuffer object's, draws the same frames.
+TEST(DepthBits, DeeperDepthBuffersDrawTheFlipAsSixteenBitsDo)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Played designed = Designed();
+    const struct {
+        const char* name;
+        GlDeviceTestSeam seam;
+    } cases[] = {
+        {"the window's own 24 bits", {.depthBits = 24}},
+        {"the window's own 32 bits", {.depthBits = 32}},
+        {"a framebuffer object's 24 bits", {.depthBits = 24, .framebufferObjects = true}},
+        {"a framebuffer object's 32 bits", {.depthBits = 32, .framebufferObjects = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectTheSame(Play(true, false, c.seam), designed);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // End-to-end start-ups of the real binary where the host is not what the game expects:
-// media that are FIFOs, devices or directories, and no display at all.
+// media that are FIFOs, devices or directories, no display at all, and standard streams
+// that a launcher left closed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,7 @@
 
 #include "tests/support/game_run.h"
 #include "tests/support/test_scratch.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,37 @@ TEST_F(StartupTest, WithoutADisplayThePlayerIsToldAndTheGameEnds)
                   std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+// Started with standard output (or all three streams) closed, in a real window: the game's
+// sockets must not take those numbers, and the failure lines of two failed loads must
+// neither go into one nor end the game.
+TEST_F(StartupTest, ClosedStandardStreamsCostTheGameNothing)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    WriteFile(dir_ / "s.txt",
+              "2 file /no/such/a.txt\n2 key L down\n3 key L up\n"
+              "6 file /no/such/b.txt\n6 key L down\n7 key L up\n"
+              "12 dump " +
+                  (dir_ / "after.json").string() + "\n13 close\n");
+    for (const char* closing : {">&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closing);
+        fs::remove(dir_ / "after.json");
+        SpawnOptions options;
+        options.env = {"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY"};
+        options.endWithParent = true;
+        const pid_t game = Spawn({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + closing,
+                                  NeloxBinary(), "--script", (dir_ / "s.txt").string()},
+                                 options);
+        ASSERT_GT(game, 0);
+        const int status = WaitExit(game, 30000);
+        if (status < 0) Stop(game);
+        EXPECT_EQ(status, 0) << "the game hung or died";
+        const JsonValue after = ReadDump(dir_ / "after.json");
+        EXPECT_TRUE(after["running"].boolean);
+        EXPECT_EQ(after["messages"].items.size(), 2u) << "both failed loads shown";
     }
 }
 

@@ -102,6 +102,9 @@ TEST(DisplayScale, TheFirstReportThatMakesSenseDecidesAndTheWindowFits)
         EXPECT_EQ(choice.scale, c.scale) << c.what;
         EXPECT_EQ(!choice.warning.empty(), c.warns) << c.what << ": " << choice.warning;
         EXPECT_EQ(choice.warning.find('\n'), std::string::npos) << c.what;
+        // Where the compositor would enlarge (and smooth) the window, it asks for the
+        // output's own pixels, which the device fills by whole steps.
+        EXPECT_EQ(choice.highResolution, c.reports.compositorScales) << c.what;
     }
 }
 

@@ -45,14 +45,20 @@ FileDialogRequest GameRequest(bool open)
 
 TEST(FileDialogArguments, ZenityOpenAndSave)
 {
-    const std::vector<std::string> open = {"/usr/bin/zenity", "--file-selection", "--title=\303\226ffnen",
-                                           "--file-filter=txt Files | *.txt", "--file-filter=All Files | *"};
+    // A start folder is named with its closing slash: zenity opens it, proposing no file.
+    const std::vector<std::string> open = {"/usr/bin/zenity",
+                                           "--file-selection",
+                                           "--title=\303\226ffnen",
+                                           "--filename=/home/spieler/",
+                                           "--file-filter=txt Files | *.txt",
+                                           "--file-filter=All Files | *"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::Zenity, "/usr/bin/zenity", GameRequest(true)), open);
 
     const std::vector<std::string> save = {"/usr/bin/zenity",
                                            "--file-selection",
                                            "--save",
                                            "--title=Speichern unter",
+                                           "--filename=/home/spieler/",
                                            "--file-filter=txt Files | *.txt",
                                            "--file-filter=All Files | *"};
     EXPECT_EQ(FileDialogArguments(DialogProgram::Zenity, "/usr/bin/zenity", GameRequest(false)), save);
@@ -88,6 +94,57 @@ TEST(FileDialogArguments, InitialNameAndUmlautLabelsReachTheProgramAsUtf8)
     const auto kdialog = FileDialogArguments(DialogProgram::KDialog, "k", request);
     EXPECT_EQ(kdialog[4], "/tmp/-spiel.txt");
     EXPECT_EQ(kdialog[5], "*.txt|R\xc3\xa4tsel");
+}
+
+// The window manager keeps a dialog attached to the game above it and centred on it.
+TEST(FileDialogArguments, ADialogWithAParentIsAttachedAndModalUnlessTheProgramCannotBe)
+{
+    FileDialogRequest request = GameRequest(true);
+    request.x11Parent = 0x2a00005;
+    const auto zenity = FileDialogArguments(DialogProgram::Zenity, "z", request);
+    const std::vector<std::string> zenityStart = {"z", "--file-selection", "--title=\303\226ffnen", "--modal",
+                                                  "--attach=44040197"};
+    EXPECT_EQ(std::vector<std::string>(zenity.begin(), zenity.begin() + 5), zenityStart);
+    const auto kdialog = FileDialogArguments(DialogProgram::KDialog, "k", request);
+    const std::vector<std::string> kdialogStart = {"k",        "--title",  "\303\226ffnen",
+                                                   "--attach", "44040197", "--getopenfilename"};
+    EXPECT_EQ(std::vector<std::string>(kdialog.begin(), kdialog.begin() + 6), kdialogStart);
+    for (const DialogProgram program : {DialogProgram::Zenity, DialogProgram::KDialog}) {
+        const auto unattached = FileDialogArguments(program, "p", request, false);
+        request.x11Parent = 0;
+        EXPECT_EQ(unattached, FileDialogArguments(program, "p", request));
+        request.x11Parent = 0x2a00005;
+    }
+}
+
+// A cancel and a dialog that cannot open both end with status 1; only the toolkit's
+// chatter may come with a cancel.
+TEST(DialogErrors, OnlyWhatIsMoreThanChatterTellsAFailure)
+{
+    struct Case {
+        const char* errors;
+        bool failure;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"\n", false},
+        {"Gtk-Message: 07:40:01.123: GtkDialog mapped without a transient parent. This is discouraged.\n",
+         false},
+        {"(zenity:42): dbind-WARNING **: 07:40:01.123: Couldn't connect to accessibility bus\n", false},
+        {"Warning: --attach is deprecated and will be removed in a future version of zenity.\n", false},
+        {"(zenity:42): dconf-WARNING **: 07:40:01.123: failed to commit changes to dconf: Failed to execute "
+         "child process \u201cdbus-launch\u201d (No such file or directory)\n",
+         false},
+        {"qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)\nkf.kio.core: chatter\n", false},
+        {"(zenity:42): Gtk-WARNING **: 07:40:01.123: cannot open display: :9\n", true},
+        {"Gtk-Message: chatter\nThis option is not available. Please see --help for all possible usages.\n",
+         true},
+        {"Segmentation fault", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorsTellAFailure(c.errors), c.failure) << c.errors;
+    EXPECT_TRUE(
+        ErrorsRejectAnOption("This option is not available. Please see --help for all possible usages.\n"));
+    EXPECT_FALSE(ErrorsRejectAnOption("(zenity:42): Gtk-WARNING **: cannot open display: :9\n"));
 }
 
 TEST(DefaultExtension, IsAddedOnlyToANameWithoutOne)

@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
 #include "platform/win/internal/child_process.h"
+#include "platform/win/internal/message_box_child.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
 #include "tests/support/x_window.h"
@@ -149,13 +152,63 @@ TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsA
     const std::string printed = testing::internal::GetCapturedStderr();
     XCloseDisplay(display);
     ASSERT_NE(box, 0u) << "no box appeared\n" << printed;
-    if (!zenity) {
-        EXPECT_EQ(owner, game) << "the box does not belong to the game window";
-    }
+    // zenity's box is attached as the box program's is.
+    EXPECT_EQ(owner, game) << "the box does not belong to the game window" << (zenity ? " (zenity)" : "");
     EXPECT_TRUE(notifiedWhileOpen) << "the notification waited for the box to close";
     EXPECT_EQ(xdotool, 0);
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(printed.find("Fertig"), std::string::npos) << "shown on the display, not printed: " << printed;
+}
+
+// The box program on its own: a parent that is no window (gone, or never there) gives a
+// box without one, not an X error's end; a shown box ends on SIGTERM, as the game ends it
+// when it closes meanwhile.
+TEST(MessageBoxProgramOnADisplay, AWrongParentGivesABoxWithoutOneAndSigtermEndsIt)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "no display";
+    const std::string program = MessageBoxProgram();
+    ASSERT_FALSE(program.empty()) << "no nelox-message-box beside the test";
+    const std::string title = "Kasten ohne Eltern";
+    // An id of this display's range that names no window: the next free one, never made.
+    const Window wrong = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, wrong);
+    XSync(display, False);
+    MessageBoxRequest request;
+    request.titleUtf8 = title;
+    request.textUtf8 = "Fertig";
+    request.x11Parent = wrong;
+    const std::vector<std::string> args = MessageBoxArguments(program, request);
+
+    // Answered with Return once it shows.
+    int xdotool = -1;
+    Window box = 0;
+    const ChildResult answered = RunChildProcess(args, [&] {
+        if (!box && (box = WindowNamed(display, title)))
+            xdotool = RunXdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"});
+        return true;
+    });
+    if (answered.exitStatus == 2) GTEST_SKIP() << "no box can be drawn here: " << answered.errors;
+    EXPECT_NE(box, 0u) << "no box appeared";
+    EXPECT_EQ(answered.exitStatus, 0) << answered.errors;
+    EXPECT_EQ(xdotool, 0);
+
+    // Ended by the game: SIGTERM does it, SIGKILL is not needed.
+    bool shown = false;
+    const ChildResult ended = RunChildProcess(args, [&] {
+        shown = shown || WindowNamed(display, title) != 0;
+        return !shown;
+    });
+    // SDL draws the box in a process of its own: it must go with the program.
+    const auto limit = Clock::now() + std::chrono::seconds(3);
+    while (WindowNamed(display, title) && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool stays = WindowNamed(display, title) != 0;
+    XCloseDisplay(display);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ended.abandoned);
+    EXPECT_EQ(ended.signal, SIGTERM) << DescribeChildEnd(ended);
+    EXPECT_FALSE(stays) << "the box stays on screen after its program ended";
 }
 
 }  // namespace

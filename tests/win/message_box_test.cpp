@@ -4,6 +4,7 @@
 // messages are dispatched until the player has answered it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/win/afx.h"
 #include "platform/win/host.h"
 #include "platform/win/internal/message_box_child.h"
+#include "platform/win/text_encoding.h"
 #include "platform/win/win_script.h"
 #include "tests/support/test_scratch.h"
 #include "tests/win/fake_program.h"
@@ -170,6 +172,10 @@ protected:
         const char* display = std::getenv("DISPLAY");
         savedDisplay_ = display ? std::optional<std::string>(display) : std::nullopt;
         setenv("DISPLAY", ":nelox-test", 1);
+        // No dialog program of the desktop's but a test's own.
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ASSERT_EQ(mkdir(zenityDir_.c_str(), 0755), 0);
+        setenv("PATH", zenityDir_.c_str(), 1);
         owner_.handledMarker = dir_ + "/handled";
         ASSERT_TRUE(owner_.Attach(reinterpret_cast<HWND>(&storage_)));
     }
@@ -177,6 +183,7 @@ protected:
     {
         owner_.Detach();
         SetMessageBoxProgram("");
+        setenv("PATH", savedPath_.c_str(), 1);
         if (savedDisplay_)
             setenv("DISPLAY", savedDisplay_->c_str(), 1);
         else
@@ -203,11 +210,13 @@ protected:
 
     const TestScratchDir scratch_;
     const std::string dir_ = scratch_.string();
+    const std::string zenityDir_ = dir_ + "/desktop";
     CBoxOwner owner_;
 
 private:
     int storage_ = 0;
     std::optional<std::string> savedDisplay_;
+    std::string savedPath_;
 };
 
 TEST_F(DesktopBoxTest, MessagesAreDispatchedWhileTheBoxIsOpen)
@@ -235,6 +244,69 @@ TEST_F(DesktopBoxTest, ABoxThatCannotBeShownLeavesTheTextOnStandardError)
     const std::vector<std::string> args = RecordedArguments();
     EXPECT_NE(std::find(args.begin(), args.end(), "warning"), args.end());
     EXPECT_EQ(args.back(), "DirectInput nicht verf\xc3\xbcgbar");
+}
+
+// A zenity of the test's: records its arguments in desktop/argv, says on standard error
+// what desktop/errors holds, ends with the status in desktop/status (0 without).
+const char* const kFakeZenity = R"SH(#!/bin/sh
+d='@DIR@'
+for a in "$0" "$@"; do printf '%s\000' "$a"; done > "$d/argv"
+if [ -e "$d/errors" ]; then /bin/cat "$d/errors" >&2; fi
+if [ -e "$d/status" ]; then exit "$(/bin/cat "$d/status")"; fi
+exit 0
+)SH";
+
+// Where the desktop's dialog program is there, the box is its own: the kind by the icon,
+// the German text as it stands (no markup), answered by OK or Escape alike.
+TEST_F(DesktopBoxTest, TheDesktopsZenityShowsTheBoxWithItsTextAndKind)
+{
+    const std::string zenity = InstallFakeProgram(zenityDir_, "zenity", kFakeZenity);
+    struct Case {
+        UINT type;
+        const char* status;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {MB_OK, "0", "--info"},
+        {MB_ICONHAND, "0", "--error"},
+        {MB_ICONEXCLAMATION, "1", "--warning"},  // closed with Escape
+        {MB_ICONASTERISK, "0", "--info"},
+    };
+    for (const Case& c : cases) {
+        ResetScriptSeams();
+        WriteFile(zenityDir_ + "/status", c.status);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AfxMessageBox("Fehler beim Laden von /tmp/<a&b>.txt", c.type), IDOK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.kind;
+        const std::vector<std::string> expected = {zenity, c.kind, "--title=" + Cp1252ToUtf8(AfxGetAppName()),
+                                                   "--text=Fehler beim Laden von /tmp/<a&b>.txt",
+                                                   "--no-markup"};
+        EXPECT_EQ(::RecordedArguments(zenityDir_), expected);
+        EXPECT_FALSE(Exists(dir_ + "/argv")) << "the box program was started too";
+    }
+}
+
+// A zenity that cannot open (no display it can use) hands the box on to the box program.
+TEST_F(DesktopBoxTest, AZenityThatCannotOpenHandsTheBoxOnToTheBoxProgram)
+{
+    InstallFakeProgram(zenityDir_, "zenity", kFakeZenity);
+    WriteFile(zenityDir_ + "/status", "1");
+    WriteFile(zenityDir_ + "/errors", "(zenity:9): Gtk-WARNING **: 08:00:00.000: cannot open display: :7\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowWhilePosting("Fertig", MB_OK), IDOK);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("failed (Status 1)"), std::string::npos) << printed;
+    EXPECT_EQ(RecordedArguments().back(), "Fertig") << "the box program did not show the box";
+}
+
+// What Windows-1252 cannot hold (a file name in another script) reaches the box as it is.
+TEST_F(MessageBoxTest, AWideTextKeepsEveryCharacter)
+{
+    ChooseHost({.scripted = true});
+    EXPECT_EQ(AfxMessageBox(L"Fehler beim Laden von /tmp/\u65e5\u672c \u0141\u00f3d\u017a.txt"), IDOK);
+    EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{"Fehler beim Laden von /tmp/\xe6\x97\xa5\xe6\x9c\xac "
+                                                        "\xc5\x81\xc3\xb3"
+                                                        "d\xc5\xba.txt"});
 }
 
 }  // namespace

@@ -41,6 +41,22 @@ struct GlFunctions {
     PFNGLFENCESYNCPROC FenceSync;
     PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
     PFNGLDELETESYNCPROC DeleteSync;
+    // GLSL, where the context has it (CreateProgram null otherwise): the depth rounding.
+    PFNGLCREATESHADERPROC CreateShader;
+    PFNGLSHADERSOURCEPROC ShaderSource;
+    PFNGLCOMPILESHADERPROC CompileShader;
+    PFNGLGETSHADERIVPROC GetShaderiv;
+    PFNGLDELETESHADERPROC DeleteShader;
+    PFNGLCREATEPROGRAMPROC CreateProgram;
+    PFNGLATTACHSHADERPROC AttachShader;
+    PFNGLLINKPROGRAMPROC LinkProgram;
+    PFNGLGETPROGRAMIVPROC GetProgramiv;
+    PFNGLDELETEPROGRAMPROC DeleteProgram;
+    PFNGLUSEPROGRAMPROC UseProgram;
+    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
+    PFNGLUNIFORM1IPROC Uniform1i;
+    PFNGLUNIFORM3IPROC Uniform3i;
+    PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
     bool Load();
 };
 
@@ -58,6 +74,9 @@ public:
     // from then on nothing draws.
     void WindowGone();
     HWND Window() const { return window_; }
+    // What the test seam asks of the back buffer (d3d9_test_seam.h).
+    static bool ForcedFramebufferObjects();
+    static bool ForcedWholeFrames();
 
 protected:
     ~GlDevice() override;
@@ -94,6 +113,12 @@ private:
     void BindFrameForReading();
     void ReleaseGl();
     void ResetGlState();
+    // Depth as the designed 16-bit buffer keeps it, in a deeper one (d3d9_gl_depth.cpp).
+    bool MakeDepthRounding();
+    void ReleaseDepthRounding();
+    void RoundDepth(bool on, const DrawState& s, bool textured);
+    double DepthToClear(double z) const;
+    static GLenum DepthFormat();
     void ExecutePlanned(const FrameCommand* commands);
     void Clear(const FrameCommand& command);
     void Draw(const FrameCommand& command, std::uint8_t planFlags);
@@ -130,9 +155,23 @@ private:
     // drawn straight into the window's own buffer, which keeps it (no framebuffer objects).
     bool showsPart_ = false;
     bool direct_ = false;
+    // Framebuffer objects hold the frame upside down (clip control's upper-left origin): GL
+    // rasterises them with rows the other way round from a window's own buffer, and the
+    // frame must be the one the window's buffer gets, to the last pixel of a slanted edge.
+    // Rectangles stay in the window's terms; scissors, copies and read-backs turn them.
+    bool upsideDown_ = false;
     PixelRect appliedScissor_;
     bool scissorOn_ = false;
     int appliedDepthTest_ = -1;  // GL_DEPTH_TEST as last set, -1 unknown
+    // The designed device has a 16-bit depth buffer: a stone a hair behind the playfield
+    // rounds to its depth there and passes the less-or-equal test. Where the buffer drawn
+    // into keeps more bits, depth-tested draws go through a fragment program that rounds
+    // each fragment's depth to 16 bits, so every desktop's GL draws the designed picture.
+    bool roundDepth_ = false;
+    GLuint depthProgram_ = 0;
+    GLint textured_ = -1, colourOp_ = -1, alphaOp_ = -1;  // its uniforms' locations
+    int appliedRounding_ = -1;                            // the program as last set: 0 off, 1 on, -1 unknown
+    int appliedOps_[7] = {-1, -1, -1, -1, -1, -1, -1};    // textured, colour and alpha ops as last set
     FramePacer pacer_;
     // A software renderer queues frames without limit when nothing waits for them (headless,
     // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest

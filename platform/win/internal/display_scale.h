@@ -19,6 +19,11 @@ struct ScaleReports {
 
 struct ScaleChoice {
     int scale = 1;
+    // Ask for the output's own pixels (SDL's high-DPI drawable) where the compositor would
+    // otherwise enlarge the window itself, smoothing it: the device then enlarges the frame
+    // into the larger drawable by whole steps, nearest-neighbour, and the logical window
+    // keeps the client size times `scale`.
+    bool highResolution = false;
     std::string warning;  // one line for standard error (no newline), or empty
 };
 
@@ -31,7 +36,8 @@ inline constexpr int kMaxWindowScale = 8;
 // make no sense are passed over quietly (they are meant for other programs); a bad
 // NELOX_SCALE is named in the warning and the desktop's scale is used. A window wider or
 // higher than the usable bounds (where known) takes the largest scale that fits, never
-// less than 1. NELOX_SCALE=1 always gives 1. On Wayland only NELOX_SCALE counts.
+// less than 1. NELOX_SCALE=1 always gives 1. On Wayland only NELOX_SCALE counts, and the
+// window asks for the high-resolution drawable.
 ScaleChoice ChooseWindowScale(const ScaleReports& reports, int clientWidth, int clientHeight);
 
 // The reports for the display a new window opens on (display 0, where SDL centres it).

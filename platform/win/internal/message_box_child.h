@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/internal/file_dialog_args.h"
 #include "platform/win/windows_api.h"
 
 struct MessageBoxRequest {
@@ -35,6 +36,12 @@ inline Uint32 MessageBoxSdlFlags(const std::string& iconName)
 //   program [--icon NAME] [--x11-parent ID] -- TITLE TEXT
 std::vector<std::string> MessageBoxArguments(const std::string& programPath,
                                              const MessageBoxRequest& request);
+
+// The same box in the desktop's own look, by its dialog program: zenity --info, --warning
+// or --error (by the icon; a box without one is --info), the text as it stands (no markup);
+// kdialog --msgbox, --sorry or --error. With a parent the box is attached and modal to it.
+std::vector<std::string> DesktopBoxArguments(DialogProgram program, const std::string& programPath,
+                                             const MessageBoxRequest& request, bool attach = true);
 
 // The box program: nelox-message-box beside this executable, or the one set for a test;
 // empty when there is no such executable file.

@@ -27,6 +27,9 @@ HWND WindowOfSdlId(Uint32 windowId);
 // the window draws its next frame in full instead of trusting what is there.
 void MarkWindowSpoiled();
 unsigned WindowSpoiledCount();
+// The depth buffer the next window's context asks for: 0 the designed 16 bits (a test
+// asks for 24 or 32 through the OpenGL device's seam, d3d9_test_seam.h).
+void SetWindowDepthRequest(int bits);
 // Called by DestroyMainWindow while the window and its context still exist, so whoever
 // drew into it can let go of its OpenGL objects. One hook; null removes it.
 void SetWindowGoneHook(void (*hook)(HWND window));

@@ -3,8 +3,12 @@
 // is open (platform/win/internal/message_box_child.h). It ends when the box is answered.
 //   nelox-message-box [--icon error|warning|information] [--x11-parent ID] -- TITLE TEXT
 // Title and text are UTF-8. Status 0: shown and answered; 1: bad arguments; 2: no box
-// could be shown (no display reachable), so the game prints the text instead.
+// could be shown (no display reachable), so the game prints the text instead. A parent
+// that is gone or no window at all gives a box without a parent. SIGTERM ends it, as it
+// ends any program: the game ends the box that way when it closes while the box is open.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +28,39 @@ int Usage()
 {
     std::fputs("Usage: nelox-message-box [--icon NAME] [--x11-parent ID] -- TITLE TEXT\n", stderr);
     return 1;
+}
+
+// SDL shows its X11 box from a process it forks for it: SIGTERM must end that one too, or
+// the box would stay on screen after the program it belongs to has gone. The program runs
+// in a process group of its own, so the whole group is the box and nothing else.
+void EndWithTheBox(int)
+{
+    signal(SIGTERM, SIG_DFL);
+    kill(0, SIGTERM);
+}
+
+// Xlib's own handler ends the program at the first error; a parent that went away while
+// the box is shown (the game closed) is no reason to end without an answer.
+int errorsSeen = 0;
+
+int NoteXError(Display*, XErrorEvent*)
+{
+    ++errorsSeen;
+    return 0;
+}
+
+// The parent as the X server knows it: a window there, still there now.
+bool ParentExists(unsigned long id)
+{
+    Display* x = XOpenDisplay(nullptr);
+    if (!x) return false;
+    XSetErrorHandler(NoteXError);
+    const int before = errorsSeen;
+    XWindowAttributes attributes{};
+    const bool found = XGetWindowAttributes(x, static_cast<Window>(id), &attributes) != 0;
+    XSync(x, False);
+    XCloseDisplay(x);
+    return found && errorsSeen == before;
 }
 
 // Video on a driver that can show the box; on the game's own X server when the box has
@@ -61,10 +98,17 @@ int main(int argc, char** argv)
     const char* title = argv[i];
     const char* text = argv[i + 1];
 
+    // SDL's handlers would turn SIGTERM and SIGINT into a quit event no box looks at.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    setpgid(0, 0);
+    signal(SIGTERM, EndWithTheBox);
     if (parentId != 0 && !StartVideo(true)) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         parentId = 0;
     }
+    // SDL's video has put its own error handler in, which ends the program as Xlib's does.
+    if (parentId != 0 && !ParentExists(parentId)) parentId = 0;
+    if (parentId != 0) XSetErrorHandler(NoteXError);
     if (parentId == 0 && !StartVideo(false)) {
         std::fprintf(stderr, "nelox-message-box: no display for the box: %s\n", SDL_GetError());
         return 2;
