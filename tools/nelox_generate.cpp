@@ -1,5 +1,6 @@
 // nelox-generate: graded puzzles with exactly one solution, as files the game loads or as
-// 81-character lines, and the rating of puzzles that exist already (--rate).
+// 81-character lines, the rating of puzzles that exist already (--rate) and the solving
+// path of one step by step (--explain).
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -15,18 +16,22 @@
 #include "core/puzzle_file.h"
 #include "sudoku/generator.h"
 #include "sudoku/rater.h"
+#include "sudoku/rater_explain.h"
 #include "sudoku/solver.h"
 #include "tools/tool_output.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: nelox-generate --grade leicht|mittel|schwer|extrem [--count N] [--seed S]\n"
-    "                      [--symmetry none|point|mirror] [--no-minimal] [--out DIR | --line]\n"
+    "usage: nelox-generate --grade leicht|mittel|schwer|sehr-schwer|extrem [--count N]\n"
+    "                      [--seed S] [--symmetry none|point|mirror] [--no-minimal]\n"
+    "                      [--out DIR | --line]\n"
     "       nelox-generate --rate [FILE...]\n"
-    "Writes N puzzles of the grade (one file GRADE_NNN.txt each, in DIR or the current\n"
-    "directory; with --line one 81-character line each on standard output), or rates the\n"
-    "puzzle files named (standard input without FILE: 81-character lines or one puzzle file).\n";
+    "       nelox-generate --explain FILE|-\n"
+    "Writes N puzzles of the grade (one file N_GRADE_NNN.txt each, in DIR or the current\n"
+    "directory; with --line one 81-character line each on standard output), rates the\n"
+    "puzzle files named (standard input without FILE: 81-character lines or one puzzle file)\n"
+    "as RATING GRADE and the techniques used, or prints a puzzle's solving path step by step.\n";
 
 constexpr int kMaxCount = 1000000;
 // Standard input is read whole; more than this is no list of puzzles.
@@ -34,6 +39,7 @@ constexpr size_t kMaxInput = 64u << 20;
 
 struct Options {
     bool rate = false;
+    std::string explain;  // the puzzle to explain, - for standard input
     bool haveGrade = false;
     PuzzleRequest request;
     int count = 1;
@@ -79,8 +85,8 @@ int ParseArguments(int argc, char** argv, Options& o)
             arg.resize(eq);
             inlineValue = true;
         }
-        const bool takesValue =
-            arg == "--grade" || arg == "--count" || arg == "--seed" || arg == "--symmetry" || arg == "--out";
+        const bool takesValue = arg == "--grade" || arg == "--count" || arg == "--seed" ||
+                                arg == "--symmetry" || arg == "--out" || arg == "--explain";
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
             value = argv[++i];
@@ -92,9 +98,13 @@ int ParseArguments(int argc, char** argv, Options& o)
             return 0;
         } else if (arg == "--rate") {
             o.rate = true;
+        } else if (arg == "--explain") {
+            if (value.empty()) return UsageError("--explain needs a file or -");
+            o.explain = value;
         } else if (arg == "--grade") {
             if (!GradeFromName(value.c_str(), o.request.grade))
-                return UsageError("unknown grade '" + value + "' (leicht, mittel, schwer or extrem)");
+                return UsageError("unknown grade '" + value +
+                                  "' (leicht, mittel, schwer, sehr-schwer or extrem)");
             o.haveGrade = true;
         } else if (arg == "--count") {
             uint64_t n = 0;
@@ -124,6 +134,12 @@ int ParseArguments(int argc, char** argv, Options& o)
         }
     }
     o.request.minimal = !noMinimal;
+    if (!o.explain.empty()) {
+        if (o.rate || o.haveGrade || haveCount || o.haveSeed || haveSymmetry || noMinimal || o.line ||
+            !o.out.empty())
+            return UsageError("--explain takes only its puzzle");
+        return -1;
+    }
     if (o.rate) {
         if (o.haveGrade || haveCount || o.haveSeed || haveSymmetry || noMinimal || o.line || !o.out.empty())
             return UsageError("--rate takes only files");
@@ -185,8 +201,8 @@ int Generate(const Options& o)
 
 // --- rating
 
-// Prints "NAME: GRADE; technique count, ..." or that the puzzle has no unique solution;
-// false for the latter.
+// Prints "NAME: RATING GRADE; technique count, ..." or that the puzzle has no unique
+// solution; false for the latter.
 bool PrintRating(const std::string& name, const int cells[81])
 {
     if (CountSolutions(cells, 2) != 1) {
@@ -195,7 +211,8 @@ bool PrintRating(const std::string& name, const int cells[81])
     }
     Rating rating;
     RatePuzzle(cells, rating);
-    std::string text = name + ": " + GradeName(rating.grade);
+    char value[8];
+    std::string text = name + ": " + FormatRating(rating.value, value) + " " + GradeName(rating.grade);
     const char* separator = "; ";
     for (int t = 0; t < kTechniqueCount; ++t) {
         if (!rating.uses[t]) continue;
@@ -289,6 +306,49 @@ void RateStandardInput(int& status)
     }
 }
 
+// One puzzle from standard input: the game's format, or one 81-character line.
+bool ReadOnePuzzle(const std::string& data, int cells[81])
+{
+    const std::vector<std::string> lines = TrimmedLines(data);
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#' && line.find('|') != std::string::npos) {
+            int board[81];
+            ParsePuzzleText(data.data(), data.size(), board, cells, false);
+            return true;
+        }
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#') return ParseLine(line, cells);
+    return false;
+}
+
+int Explain(const Options& o)
+{
+    int cells[81] = {};
+    if (o.explain == "-") {
+        std::string data;
+        bool tooLarge = false;
+        if (!ReadStandardInput(data, tooLarge) || !ReadOnePuzzle(data, cells)) {
+            std::fprintf(stderr, "nelox-generate: standard input holds no puzzle\n");
+            return 2;
+        }
+    } else {
+        int board[81] = {};
+        if (!ReadPuzzleFile(o.explain.c_str(), board, cells, false)) {
+            std::fprintf(stderr, "nelox-generate: cannot read %s\n", o.explain.c_str());
+            return 2;
+        }
+    }
+    if (CountSolutions(cells, 2) != 1) {
+        std::printf("keine eindeutige L\xC3\xB6sung\n");
+        return 1;
+    }
+    Rating rating;
+    for (const std::string& line : rating::ExplainPuzzle(cells, rating)) std::printf("%s\n", line.c_str());
+    char value[8];
+    std::printf("Bewertung: %s %s\n", FormatRating(rating.value, value), GradeName(rating.grade));
+    return 0;
+}
+
 int Rate(const Options& o)
 {
     int status = 0;
@@ -323,6 +383,8 @@ int main(int argc, char** argv)
     // Standard output carries the results only: the reader's and writer's own failure
     // lines are left out, as this tool says on standard error what failed.
     SetPuzzleFailureOutput(nullptr);
-    const int status = options.rate ? Rate(options) : Generate(options);
+    const int status = !options.explain.empty() ? Explain(options)
+                       : options.rate           ? Rate(options)
+                                                : Generate(options);
     return OutputWritten("nelox-generate", true) ? status : 2;
 }
