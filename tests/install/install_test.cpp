@@ -325,7 +325,9 @@ TEST_F(Installed, MenuEntryOpensAFileAndItsActionsStartANewPuzzleOfTheirGrade)
         const std::vector<std::string> rate{(prefix_ / "games/nelox-generate").string(), "--rate"};
         const ProgramRun rated = RunProgram(rate[0], {rate[1]}, {}, 60, (dir_ / "neu.txt").string());
         EXPECT_EQ(rated.status, 0) << Explain(rate, rated);
-        EXPECT_NE(rated.out.find(": " + grade + ";"), std::string::npos) << grade << ": " << rated.out;
+        // "LINE: 4.0 schwer; …" (the rating's value before the grade, where the rater gives one)
+        EXPECT_TRUE(std::regex_search(rated.out, std::regex(": ([0-9]+\\.[0-9]+ )?" + grade + ";")))
+            << grade << ": " << rated.out;
     }
     EXPECT_EQ(entry["Desktop Entry"]["Actions"], actions);
     if (!notOffered.empty())
