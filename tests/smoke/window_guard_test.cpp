@@ -63,9 +63,9 @@ constexpr Point kClear{35, 518}, kSound{655, 36}, kLoad{655, 113}, kUndo{655, 37
 
 // The frames a shot is taken at: around each change, several mid-flip frames, the flip's
 // last frame (31 + 35) and long after it, the panels while they slide and scroll.
-constexpr int kShots[] = {3,   12,  16,  20,  24,  36,  44,  52,  58,  65,  66,  67,  100, 140, 150,
-                          160, 170, 190, 220, 222, 240, 260, 300, 330, 340, 360, 372, 400, 412, 422,
-                          432, 442, 452, 462, 480, 500, 515, 535, 560};
+constexpr int kShots[] = {3,   12,  16,  20,  24,  36,  44,  52,  58,  65,  66,  67,  100,
+                          140, 150, 160, 170, 190, 220, 222, 240, 260, 300, 330, 340, 360,
+                          372, 400, 412, 422, 432, 442, 452, 462, 480, 500, 515, 535, 560};
 // The last frame: the board flipped to the solution and at rest, where the X server is read.
 constexpr int kRestFrame = 600;
 
@@ -101,24 +101,24 @@ private:
 std::string ScenarioScript(const fs::path& shots)
 {
     Script s;
-    s.Click(10, Tile(5))              // a digit chosen
-        .Click(14, Cell(0, 1))        // and placed
-        .Click(18, Cell(0, 2), 1)     // a right click
+    s.Click(10, Tile(5))           // a digit chosen
+        .Click(14, Cell(0, 1))     // and placed
+        .Click(18, Cell(0, 2), 1)  // a right click
         .At(22, "mouse " + std::to_string(Cell(4, 4).x) + " " + std::to_string(Cell(4, 4).y))
-        .Tap(22, "3")                 // a digit key
-        .Click(30, kSolve)            // the flip in
-        .Click(145, kSolve)           // and back
-        .Click(218, kHelp)            // the panels slide in and scroll
-        .Tap(328, "H")                // and out
+        .Tap(22, "3")        // a digit key
+        .Click(30, kSolve)   // the flip in
+        .Click(145, kSolve)  // and back
+        .Click(218, kHelp)   // the panels slide in and scroll
+        .Tap(328, "H")       // and out
         .At(355, "file " + std::string(NELOX_BINARY_DIR) + "/medien/spiele/spiel1.txt")
-        .Click(356, kLoad)            // a load
-        .Tap(408, "C")                // C
-        .Click(428, kClear)           // Löschen
+        .Click(356, kLoad)   // a load
+        .Tap(408, "C")       // C
+        .Click(428, kClear)  // Löschen
         .Click(438, Cell(2, 2))
-        .Click(448, kUndo)            // Zurück
-        .Tap(458, "M")                // M
+        .Click(448, kUndo)  // Zurück
+        .Tap(458, "M")      // M
         .Click(476, kSound)
-        .Click(490, kSolve);          // the flip again, then at rest
+        .Click(490, kSolve);  // the flip again, then at rest
     for (int frame : kShots) s.At(frame, "shot " + (shots / (std::to_string(frame) + ".png")).string());
     s.At(kRestFrame, "shot " + (shots / (std::to_string(kRestFrame) + ".png")).string());
     s.At(kRestFrame, "dump " + (shots / "ready.json").string());
@@ -163,8 +163,8 @@ Picture Enlarged(const Picture& p, int scale)
 std::string Differences(const Picture& window, const Picture& headless)
 {
     if (window.width != headless.width || window.height != headless.height)
-        return "size " + std::to_string(window.width) + " x " + std::to_string(window.height) + ", headless " +
-               std::to_string(headless.width) + " x " + std::to_string(headless.height);
+        return "size " + std::to_string(window.width) + " x " + std::to_string(window.height) +
+               ", headless " + std::to_string(headless.width) + " x " + std::to_string(headless.height);
     std::size_t count = 0, first = 0;
     for (std::size_t i = 0; i < window.pixels.size(); ++i)
         if (window.pixels[i] != headless.pixels[i] && count++ == 0) first = i;
@@ -240,8 +240,8 @@ protected:
         const fs::path shots = dir_ / "shots";
         fs::create_directories(shots);
         WriteFile(dir_ / "script.txt", ScenarioScript(shots));
-        std::vector<std::string> env = {"NELOX_SCALE", "GDK_SCALE", "QT_SCALE_FACTOR", "DISPLAY", "WAYLAND_DISPLAY",
-                                        "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> env = {"NELOX_SCALE", "GDK_SCALE",       "QT_SCALE_FACTOR",
+                                        "DISPLAY",     "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
         env.insert(env.end(), run.env.begin(), run.env.end());
         std::vector<std::string> args = {NeloxBinary(), "--script", (dir_ / "script.txt").string()};
         args.insert(args.end(), run.args.begin(), run.args.end());
@@ -260,11 +260,13 @@ protected:
                 game_ = -1;
                 if (crashed) *crashed = status;
                 if (crashed && status > 128) return;
-                FAIL() << "the game ended with " << status << " before its rest frame: " << ReadFile(dir_ / "err.txt");
+                FAIL() << "the game ended with " << status
+                       << " before its rest frame: " << ReadFile(dir_ / "err.txt");
             }
             Sleep(50);
         }
-        ASSERT_TRUE(fs::exists(shots / "ready.json")) << "no rest frame in time: " << ReadFile(dir_ / "err.txt");
+        ASSERT_TRUE(fs::exists(shots / "ready.json"))
+            << "no rest frame in time: " << ReadFile(dir_ / "err.txt");
 
         if (!run.xDisplay.empty()) {
             // At rest nothing more is drawn; the last copy to the window may still be on its way.
@@ -357,17 +359,22 @@ class WestonGuard : public WindowGuard {
 protected:
     void SetUp() override
     {
-        if (FindProgram("weston").empty()) GTEST_SKIP() << "weston is not installed: the Wayland paths are not checked";
+        if (FindProgram("weston").empty())
+            GTEST_SKIP() << "weston is not installed: the Wayland paths are not checked";
     }
     // False, with a failure, when weston does not come up.
     bool StartWeston(bool xwayland, int scale = 1)
     {
         chmod(runtime_.string().c_str(), 0700);
         socket_ = "nelox-guard-" + std::to_string(getpid());
-        std::vector<std::string> args = {"weston",         "--backend=headless-backend.so",
-                                         "--socket=" + socket_, "--idle-time=0",
-                                         "--width=1920",   "--height=1200",
-                                         "--scale=" + std::to_string(scale), "--log=" + (runtime_ / "weston.log").string()};
+        std::vector<std::string> args = {"weston",
+                                         "--backend=headless-backend.so",
+                                         "--socket=" + socket_,
+                                         "--idle-time=0",
+                                         "--width=1920",
+                                         "--height=1200",
+                                         "--scale=" + std::to_string(scale),
+                                         "--log=" + (runtime_ / "weston.log").string()};
         if (xwayland) args.push_back("--xwayland");
         SpawnOptions options;
         options.env = {"XDG_RUNTIME_DIR=" + runtime_.string(), "WAYLAND_DISPLAY", "DISPLAY"};
@@ -407,7 +414,8 @@ protected:
 TEST_F(WestonGuard, XWayland)
 {
     if (!StartWeston(true)) return;
-    PlayAndCompare(WindowRun{{"XDG_RUNTIME_DIR=" + runtime_.string(), "DISPLAY=" + xDisplay_}, {}, xDisplay_, 1});
+    PlayAndCompare(
+        WindowRun{{"XDG_RUNTIME_DIR=" + runtime_.string(), "DISPLAY=" + xDisplay_}, {}, xDisplay_, 1});
 }
 
 // Natively on Wayland, on an output scaled by 2: the frame read back is the one the game drew.
