@@ -4,12 +4,15 @@
 //
 // While the solution is shown, grid is empty and the stones show the solution; a move then
 // would act on a board the next flip throws away, so moves wait for the play view.
+#include "core/assertions.h"
 #include "core/board.h"
 #include "game/sudoku_game.h"
 #include "platform/win/afx.h"
 
 void CSudokuGame::PlaceDigit(int row, int col, int digit)
 {
+    NELOX_ASSERT(row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize);
+    NELOX_ASSERT(digit >= 1 && digit <= 9);
     if (solutionShown) return;
     const int cell = CellIndex(row, col);
     const int old = grid[cell];
@@ -39,6 +42,7 @@ void CSudokuGame::PlaceDigit(int row, int col, int digit)
 
 void CSudokuGame::EraseCell(int row, int col)
 {
+    NELOX_ASSERT(row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize);
     if (solutionShown) return;
     const int cell = CellIndex(row, col);
     const int v = grid[cell];

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "core/assertions.h"
+
 template <typename T, int N>
 class Stack {
 public:
@@ -21,15 +23,21 @@ public:
         *top = v;
         ++top;
     }
-    // Callers test Count() first.
+    // Callers test Count() first: the stack must not be empty.
     T Pop()
     {
+        NELOX_ASSERT(Count() > 0);
         --top;
         return *top;
     }
     void Clear() { top = base; }
-    // Read access for the state dump and tests: element i counted from the bottom.
-    const T& At(int i) const { return base[i]; }
+    // Read access for the state dump and tests: element i counted from the bottom, one of
+    // the Count() elements held.
+    const T& At(int i) const
+    {
+        NELOX_ASSERT(i >= 0 && i < Count());
+        return base[i];
+    }
 
     T* base;
     T* top;

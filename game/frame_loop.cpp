@@ -1,15 +1,16 @@
 // The frame loop: input, cursor keys, flip and scroll animations, drawing, caption,
 // presentation and the message pump, frame after frame. Every speed is counted in frames.
 // Between frames the loop may rest, when nothing the window shows can change before input
-// or a message comes: the frames that pass meanwhile go by as they would have run.
+// or a message comes: on waking it runs the frames that passed meanwhile, the same steps
+// without drawing and presenting them.
 #include <algorithm>
 #include <cstdio>
 
 #include "game/frame_hooks.h"
 #include "game/sudoku_game.h"
-#include "platform/d3d9/d3d9_rest.h"
 #include "platform/dinput/dinput_frame.h"
 #include "platform/win/afx.h"
+#include "platform/win/rest.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ void ScrollInfoPanels(CSudokuGame& game)
 
 // How many frames from the one just ended may pass at rest before one could show
 // something new: none while something in view moves or a command waits for its key or
-// button to come up; with the frame rate shown, not the frame whose sample changes the
-// caption; in a scripted run, not a frame the script acts in. The input layer ends the
-// rest at once for input the game has not read yet (d3d9_rest.h, dinput_frame.h).
+// button to come up (a frame at rest reads it up, and would run the command); with the
+// frame rate shown, not the frame whose sample changes the caption; in a scripted run, not
+// a frame the script acts in. The input layer ends the rest at once for input the game
+// has not read yet (platform/win/rest.h, dinput_frame.h).
 int FramesAtRest(const CSudokuGame& game, long long frame)
 {
     if (game.flipActive || (game.infoScrolling && game.infoShown)) return 0;
@@ -73,15 +75,114 @@ int FramesAtRest(const CSudokuGame& game, long long frame)
     return frames;
 }
 
-// One frame passed at rest, as the ten steps would have run it: every key and button
-// reads up, so only the arrow-key counter moves; no flip; the hidden panels scroll; the
-// frame draws what the window shows already, so only its presentation is counted; the
-// caption stays; no message was waiting.
-void PassRestFrame(CSudokuGame& game, DWORD presentedAt)
+// How a frame is run: drawn and presented, as the loop runs each frame in turn; or after
+// the fact, once a rest has woken, for a frame whose slot passed meanwhile. The window shows
+// such a frame already, so it is neither drawn nor presented; its presentation is counted
+// at the time its slot came.
+struct FramePass {
+    bool shown;
+    DWORD presentedAt;  // frames passed at rest only
+};
+
+// One frame, the ten steps in their order; the only place they are written down.
+void RunFrame(CSudokuGame& game, int frame, const FramePass& pass)
 {
-    if (++game.arrowKeyFrame == kArrowPollInterval) game.arrowKeyFrame = 0;
+    if (frameHooks) frameHooks->OnFrameStart(game, frame);
+
+    // 1. Cursor, in client pixels of the dialog, for this frame's click handlers.
+    GetCursorPos(&game.screenCursor);
+    game.clientCursor = game.screenCursor;
+    if (game.window) game.window->ScreenToClient(&game.clientCursor);
+    game.mousePos = game.clientCursor;
+
+    // 2., 3. Commands run when their key or button is seen released.
+    game.PollKeyboardCommands();
+    game.PollMouseButtons();
+
+    // 4. Arrow keys, every ninth frame; a later key of the same poll sees the moved cursor.
+    if (++game.arrowKeyFrame == kArrowPollInterval) {
+        if (game.keyboard.IsKeyDown(DIK_UP) && game.cursorRow >= 1) {
+            Translate(game.target, 0.0f, kCursorRowStep);
+            --game.cursorRow;
+        }
+        if (game.keyboard.IsKeyDown(DIK_DOWN) && game.cursorRow <= 7) {
+            Translate(game.target, 0.0f, -kCursorRowStep);
+            ++game.cursorRow;
+        }
+        if (game.keyboard.IsKeyDown(DIK_LEFT) && game.cursorCol >= 1) {
+            Translate(game.target, -kCursorColStep, 0.0f);
+            --game.cursorCol;
+        }
+        if (game.keyboard.IsKeyDown(DIK_RIGHT) && game.cursorCol <= 7) {
+            Translate(game.target, kCursorColStep, 0.0f);
+            ++game.cursorCol;
+        }
+        game.arrowKeyFrame = 0;
+    }
+    const bool arrowsPolled = game.arrowKeyFrame == 0;
+
+    // 5. Flip: the old stones turn away, the view switches at frame 25, the new ones
+    // turn back flat by frame 35.
+    if (game.flipActive && game.flipFrame < kFlipLength) {
+        for (Class_3D_Object& stone : game.stones) stone.Rotate(kFlipStep, 0.0f, 0.0f);
+        ++game.flipFrame;
+        if (game.flipFrame == kFlipSwitchFrame) {
+            if (game.solutionShown)
+                game.HideSolution(kNewStoneAngle);
+            else
+                game.ShowSolution(kNewStoneAngle);
+        }
+        if (game.flipFrame == kFlipLength) {
+            game.flipFrame = 0;
+            game.flipActive = false;
+        }
+    }
+
+    // 6. Help panels rise endlessly.
     if (game.infoScrolling) ScrollInfoPanels(game);
-    game.renderDevice.CountRestFrame(presentedAt);
+
+    // 7. Drawing, in layer order.
+    if (pass.shown) game.DrawScene();
+
+    // 8. Caption.
+    if (game.window) {
+        if (game.showFrameRate) {
+            char caption[64];
+            std::snprintf(caption, sizeof caption, "aktuelle Framerate: %.2f fps ",
+                          game.renderDevice.frameRate);
+            game.window->SetWindowText(caption);
+        } else {
+            game.window->SetWindowText(game.windowTitle);
+        }
+    }
+
+    // 9. Present and count.
+    if (pass.shown)
+        game.renderDevice.PresentFrame();
+    else
+        game.renderDevice.CountRestFrame(pass.presentedAt);
+    DInputEndFrame(arrowsPolled ? std::span<const int>() : std::span<const int>(kArrowKeys));
+    if (frameHooks) frameHooks->OnFrameEnd(game, frame);
+
+    // 10. Every waiting message of the thread, dispatched here (no dialog keyboard
+    // handling, so Enter and Escape do not end the dialog).
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+struct Loop {
+    CSudokuGame* game;
+    long long frame;
+};
+
+bool PassFrameAtRest(void* context, DWORD presentedAt)
+{
+    Loop& loop = *static_cast<Loop*>(context);
+    RunFrame(*loop.game, static_cast<int>(++loop.frame), FramePass{false, presentedAt});
+    return loop.game->running;
 }
 
 }  // namespace
@@ -107,97 +208,11 @@ void CSudokuGame::DrawScene()
 void CSudokuGame::RunFrameLoop()
 {
     running = true;
-    long long frame = 0;
+    Loop loop{this, 0};
     while (running) {
-        ++frame;
-        if (frameHooks) frameHooks->OnFrameStart(*this, static_cast<int>(frame));
-
-        // 1. Cursor, in client pixels of the dialog, for this frame's click handlers.
-        GetCursorPos(&screenCursor);
-        clientCursor = screenCursor;
-        if (window) window->ScreenToClient(&clientCursor);
-        mousePos = clientCursor;
-
-        // 2., 3. Commands run when their key or button is seen released.
-        PollKeyboardCommands();
-        PollMouseButtons();
-
-        // 4. Arrow keys, every ninth frame; a later key of the same poll sees the moved cursor.
-        if (++arrowKeyFrame == kArrowPollInterval) {
-            if (keyboard.IsKeyDown(DIK_UP) && cursorRow >= 1) {
-                Translate(target, 0.0f, kCursorRowStep);
-                --cursorRow;
-            }
-            if (keyboard.IsKeyDown(DIK_DOWN) && cursorRow <= 7) {
-                Translate(target, 0.0f, -kCursorRowStep);
-                ++cursorRow;
-            }
-            if (keyboard.IsKeyDown(DIK_LEFT) && cursorCol >= 1) {
-                Translate(target, -kCursorColStep, 0.0f);
-                --cursorCol;
-            }
-            if (keyboard.IsKeyDown(DIK_RIGHT) && cursorCol <= 7) {
-                Translate(target, kCursorColStep, 0.0f);
-                ++cursorCol;
-            }
-            arrowKeyFrame = 0;
-        }
-        const bool arrowsPolled = arrowKeyFrame == 0;
-
-        // 5. Flip: the old stones turn away, the view switches at frame 25, the new ones
-        // turn back flat by frame 35.
-        if (flipActive && flipFrame < kFlipLength) {
-            for (Class_3D_Object& stone : stones) stone.Rotate(kFlipStep, 0.0f, 0.0f);
-            ++flipFrame;
-            if (flipFrame == kFlipSwitchFrame) {
-                if (solutionShown)
-                    HideSolution(kNewStoneAngle);
-                else
-                    ShowSolution(kNewStoneAngle);
-            }
-            if (flipFrame == kFlipLength) {
-                flipFrame = 0;
-                flipActive = false;
-            }
-        }
-
-        // 6. Help panels rise endlessly.
-        if (infoScrolling) ScrollInfoPanels(*this);
-
-        // 7. Drawing, in layer order.
-        DrawScene();
-
-        // 8. Caption.
-        if (window) {
-            if (showFrameRate) {
-                char caption[64];
-                std::snprintf(caption, sizeof caption, "aktuelle Framerate: %.2f fps ",
-                              renderDevice.frameRate);
-                window->SetWindowText(caption);
-            } else {
-                window->SetWindowText(windowTitle);
-            }
-        }
-
-        // 9. Present and count.
-        renderDevice.PresentFrame();
-        DInputEndFrame(arrowsPolled ? std::span<const int>() : std::span<const int>(kArrowKeys));
-        if (frameHooks) frameHooks->OnFrameEnd(*this, static_cast<int>(frame));
-
-        // 10. Every waiting message of the thread, dispatched here (no dialog keyboard
-        // handling, so Enter and Escape do not end the dialog).
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-
+        RunFrame(*this, static_cast<int>(++loop.frame), FramePass{true, 0});
         // At rest: sleep until input, a message or the next frame that could show
-        // something new, and let the frames whose time passed go by.
-        if (running) {
-            const int passed = RestFrames(FramesAtRest(*this, frame));
-            for (int i = 0; i < passed; ++i) PassRestFrame(*this, RestFrameTime(i));
-            frame += passed;
-        }
+        // something new, then run the frames whose time passed.
+        if (running) RestFrames(FramesAtRest(*this, loop.frame), PassFrameAtRest, &loop);
     }
 }

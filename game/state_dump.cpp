@@ -7,8 +7,8 @@
 #include "game/json_writer.h"
 #include "game/sudoku_game.h"
 #include "platform/d3d9/d3d9_query.h"
-#include "platform/d3d9/d3d9_rest.h"
 #include "platform/win/afx.h"
+#include "platform/win/rest.h"
 #include "platform/win/text_encoding.h"
 #include "render/scene_layout.h"
 

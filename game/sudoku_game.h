@@ -28,7 +28,7 @@ public:
     // Step 7 of a frame: clear, begin and draw every object in layer order.
     void DrawScene();
 
-    // --- core/moves.cpp
+    // --- core/moves.cpp (row and col of a cell on the board, 0-8; digit 1-9)
     void PlaceDigit(int row, int col, int digit);
     void EraseCell(int row, int col);
     void Undo();
@@ -59,7 +59,7 @@ public:
     void SetSlotTexture(const char* relativePath, int slot);
     int ColumnAt(int x) const;
     int RowAt(int y) const;
-    void SelectCell(int column, int row);
+    void SelectCell(int column, int row);  // a cell on the board: column and row 0-8
     void RightClick();
     void CloseCommand();
 

@@ -1,5 +1,7 @@
 // The cell cursor: client pixels to board cells, the target marker placed exactly on a
 // cell, and the right click that moves the cursor and places the chosen digit.
+#include "core/assertions.h"
+#include "core/board.h"
 #include "game/sudoku_game.h"
 #include "input/click_regions.h"
 #include "render/scene_layout.h"
@@ -20,6 +22,7 @@ int CSudokuGame::RowAt(int y) const
 
 void CSudokuGame::SelectCell(int column, int row)
 {
+    NELOX_ASSERT(column >= 0 && column < kBoardSize && row >= 0 && row < kBoardSize);
     cursorCol = column;
     cursorRow = row;
     // Built afresh, so arrow-key steps (which drift a little) never accumulate: the marker

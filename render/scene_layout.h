@@ -4,6 +4,8 @@
 // for the size its quad has on screen.
 #pragma once
 
+#include "core/assertions.h"
+
 enum QuadList { kTileQuad, kBackgroundQuad, kPanelQuad, kQuadListCount };
 
 // Size of each quad list before scaling, in world units.
@@ -57,6 +59,7 @@ inline constexpr SceneSlot kTargetSlot = {
 // Scenery slot of digit tile d (1-9) and of the two info panels.
 constexpr int TileSlot(int digit)
 {
+    NELOX_ASSERT(digit >= 1 && digit <= 9);
     return digit + 3;
 }
 inline constexpr int kInfoPanel1Slot = 1;

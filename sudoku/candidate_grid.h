@@ -60,14 +60,36 @@ constexpr UnitTables MakeUnitTables()
 
 inline constexpr UnitTables kUnits = MakeUnitTables();
 
+// Counting bits is the rater's innermost work; without a popcount instruction in the target
+// the library call costs more than the techniques, so digit and place masks (nine bits) use
+// a table and cell sets a few shifts.
+struct BitCounts {
+    uint8_t of[512];
+};
+constexpr BitCounts MakeBitCounts()
+{
+    BitCounts t{};
+    for (int m = 0; m < 512; ++m) t.of[m] = static_cast<uint8_t>((m & 1) + t.of[m >> 1]);
+    return t;
+}
+inline constexpr BitCounts kBitCounts = MakeBitCounts();
+
 inline int PopCount(unsigned mask)
 {
-    return std::popcount(mask);
+    return mask < 512 ? kBitCounts.of[mask] : std::popcount(mask);
+}
+
+inline int WordCount(uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 }
 
 inline int CellCount(CellSet set)
 {
-    return std::popcount(static_cast<uint64_t>(set)) + std::popcount(static_cast<uint64_t>(set >> 64));
+    return WordCount(static_cast<uint64_t>(set)) + WordCount(static_cast<uint64_t>(set >> 64));
 }
 
 inline int LowestCell(CellSet set)
@@ -81,6 +103,15 @@ struct CandidateGrid {
     uint8_t value[81];        // 0 while open
     int open = 81;
     bool broken = false;
+    bool unique = false;  // the puzzle is known to have one solution: uniqueness steps may run
+    int netDepth = 0;     // forcing nets inside forcing nets: how deep this board is
+    // What the last step reports for its explanation: its value in tenths and the cells of
+    // its pattern (the eliminations and placements follow from the board before and after).
+    int stepValue = 0;
+    CellSet pattern = 0;
+    // The kinds of two-link pattern found on this board (bits by Technique), -1 before the
+    // first look: the five kinds share one search, made once per round.
+    int64_t linkKinds = -1;
 
     CandidateGrid()
     {
@@ -152,19 +183,56 @@ struct DigitPlaces {
 // value is no digit.
 bool Givens(CandidateGrid& g, const int cells[81]);
 
-// The rating loop on a board with its givens placed. After every step that changed the
-// board, watch (when given) sees the technique and the board as the step left it.
-using StepWatch = void (*)(Technique technique, const CandidateGrid& g, void* context);
+// One productive step as the rating loop saw it: the board before and after it, the
+// technique, its value and the cells of its pattern.
+struct Step {
+    Technique technique;
+    int value;
+    CellSet pattern;
+    const CandidateGrid& before;
+    const CandidateGrid& after;
+};
+// The rating loop on a board with its givens placed (and unique set when the puzzle is
+// known to have one solution). After every step that changed the board, watch (when given)
+// sees it.
+using StepWatch = void (*)(const Step& step, void* context);
 void Rate(CandidateGrid& g, Rating& out, StepWatch watch = nullptr, void* context = nullptr);
 
+// Singles: every hidden single of the boxes (first true) or of the lines, every naked
+// single; the number placed. A unit short of a digit or a cell without one breaks the board.
+int HiddenSingles(CandidateGrid& g, bool boxes);
+int NakedSingles(CandidateGrid& g);
+
 // The steps beyond singles. Each finds one instance of its pattern, makes its eliminations
-// and says whether it changed the board; none of them places a digit.
+// and says whether it changed the board, with stepValue and pattern set; none of them
+// places a digit except BUG+1 and the forcing chains and nets, which place by eliminating
+// the cell's other digits.
 bool LockedCandidates(CandidateGrid& g);
 bool NakedSubset(CandidateGrid& g, int size);
 bool HiddenSubset(CandidateGrid& g, int size);
 bool Fish(CandidateGrid& g, int size);
+bool FinnedFish(CandidateGrid& g);
 bool XYWing(CandidateGrid& g);
 bool XYZWing(CandidateGrid& g);
-bool SimpleColouring(CandidateGrid& g);
+bool WWing(CandidateGrid& g);
+bool LargeWing(CandidateGrid& g, int size);  // WXYZ-wing (four cells), VWXYZ-wing (five)
+// Two strong links of one digit joined by a weak one, of the kind asked for: kSkyscraper,
+// kTwoStringKite, kTurbotFish, kEmptyRectangle or kGroupedTurbotFish.
+bool TwoLinkPattern(CandidateGrid& g, Technique kind);
+bool UniqueRectangle(CandidateGrid& g);  // types 1-4; only on boards marked unique
+bool UniqueLoop(CandidateGrid& g);       // six and eight cells, types 1 and 2; the same
+bool Bug(CandidateGrid& g);              // BUG+1; only on boards marked unique
+// The shortest chain of the kind: kXChain (one digit), kXYChain (cells with two digits),
+// kAlternatingChain (any links), kContradictionChain (a candidate that implies a digit and
+// its absence), kCellForcingChain and kUnitForcingChain (every digit of a cell, every place
+// of a digit in a unit, implying the same).
+bool Chain(CandidateGrid& g, Technique kind);
+// Forcing nets: an assumption followed through singles (kForcingNet), through singles and
+// the first eliminations (kForcingNetPlus) or through forcing nets (kNestedForcingNet).
+bool ForcingNet(CandidateGrid& g, Technique kind);
+
+// A chain's extra difficulty for its length (links or inferences), in tenths: nothing up to
+// 4, then one more for each step of 4, 6, 8, 12, 16, 24, 32, ...
+int LengthPenalty(int length);
 
 }  // namespace rating

@@ -88,7 +88,7 @@ int Orbits(Symmetry symmetry, int orbits[81][2])
 }
 
 // Givens each grade may keep at most when the puzzle need not be minimal.
-constexpr int kLooseGivens[kGradeCount] = {34, 30, 28, 26};
+constexpr int kLooseGivens[kGradeCount] = {34, 30, 28, 26, 25};
 
 // Takes orbit after orbit away, in random order, as long as the solution stays unique.
 // A minimal dig tries every orbit once: later removals only add solutions, so what was
@@ -176,7 +176,10 @@ std::string PuzzleFileName(Grade grade, int number)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "_%03d.txt", number);
-    return GradeName(grade) + std::string(digits);
+    std::string name = std::to_string(static_cast<int>(grade) + 1) + "_" + GradeName(grade) + digits;
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return name;
 }
 
 namespace {

@@ -36,7 +36,9 @@ struct GeneratedPuzzle {
 // only if no candidate met the request within a generous bound.
 bool GeneratePuzzle(const PuzzleRequest& request, uint64_t seed, int number, GeneratedPuzzle& out);
 
-// "leicht_001.txt": the grade and the number, three digits at least.
+// "1_leicht_001.txt", "4_sehr_schwer_012.txt": the grade's place, its name (an underscore
+// for the blank) and the number, three digits at least, so that a sorted listing shows the
+// grades in order.
 std::string PuzzleFileName(Grade grade, int number);
 
 // A unique puzzle from which no given (no symmetric pair of givens, under a symmetry) can

@@ -1,22 +1,96 @@
 // The rating loop: singles first, then the other techniques from the easiest on, going back
-// to singles after every step that changed the board; the names of grades and techniques.
+// to singles after every step that changed the board; the names and values of grades and
+// techniques.
 #include "sudoku/rater.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "sudoku/candidate_grid.h"
+#include "sudoku/solver.h"
 
 namespace {
 
 using rating::CandidateGrid;
 using rating::kUnits;
 
-// Every digit a unit lacks must still have a place there; each digit with exactly one
-// place goes there. Returns the number placed; a unit short of a digit breaks the board.
-int HiddenSingles(CandidateGrid& g)
+bool Apply(Technique t, CandidateGrid& g)
+{
+    switch (t) {
+        case Technique::kLockedCandidates:
+            return rating::LockedCandidates(g);
+        case Technique::kNakedPair:
+            return rating::NakedSubset(g, 2);
+        case Technique::kHiddenPair:
+            return rating::HiddenSubset(g, 2);
+        case Technique::kNakedTriple:
+            return rating::NakedSubset(g, 3);
+        case Technique::kHiddenTriple:
+            return rating::HiddenSubset(g, 3);
+        case Technique::kNakedQuad:
+            return rating::NakedSubset(g, 4);
+        case Technique::kHiddenQuad:
+            return rating::HiddenSubset(g, 4);
+        case Technique::kXWing:
+            return rating::Fish(g, 2);
+        case Technique::kSwordfish:
+            return rating::Fish(g, 3);
+        case Technique::kJellyfish:
+            return rating::Fish(g, 4);
+        case Technique::kFinnedFish:
+            return rating::FinnedFish(g);
+        case Technique::kSkyscraper:
+        case Technique::kTwoStringKite:
+        case Technique::kTurbotFish:
+        case Technique::kEmptyRectangle:
+        case Technique::kGroupedTurbotFish:
+            return rating::TwoLinkPattern(g, t);
+        case Technique::kXYWing:
+            return rating::XYWing(g);
+        case Technique::kXYZWing:
+            return rating::XYZWing(g);
+        case Technique::kWWing:
+            return rating::WWing(g);
+        case Technique::kWXYZWing:
+            return rating::LargeWing(g, 4);
+        case Technique::kVWXYZWing:
+            return rating::LargeWing(g, 5);
+        case Technique::kUniqueRectangle:
+            return g.unique && rating::UniqueRectangle(g);
+        case Technique::kUniqueLoop:
+            return g.unique && rating::UniqueLoop(g);
+        case Technique::kBug:
+            return g.unique && rating::Bug(g);
+        case Technique::kXChain:
+        case Technique::kXYChain:
+        case Technique::kAlternatingChain:
+        case Technique::kContradictionChain:
+        case Technique::kCellForcingChain:
+        case Technique::kUnitForcingChain:
+            return rating::Chain(g, t);
+        case Technique::kForcingNet:
+        case Technique::kForcingNetPlus:
+        case Technique::kNestedForcingNet:
+            // The last resort finishes unique puzzles; on others it would only search long.
+            return g.unique && rating::ForcingNet(g, t);
+        default:
+            return false;
+    }
+}
+
+constexpr int kValues[kTechniqueCount] = {
+#define NELOX_TECHNIQUE_VALUE(name, value, text) value,
+    NELOX_TECHNIQUES(NELOX_TECHNIQUE_VALUE)
+#undef NELOX_TECHNIQUE_VALUE
+};
+
+}  // namespace
+
+int rating::HiddenSingles(CandidateGrid& g, bool boxes)
 {
     int placed = 0;
-    for (int u = 0; u < 27 && !g.broken; ++u) {
+    const int first = boxes ? 18 : 0, last = boxes ? 27 : 18;
+    for (int u = first; u < last && !g.broken; ++u) {
         unsigned once = 0, twice = 0, held = 0;
         for (uint8_t c : kUnits.cells[u]) {
             const unsigned m = g.candidates[c];
@@ -41,8 +115,7 @@ int HiddenSingles(CandidateGrid& g)
     return placed;
 }
 
-// Every open cell with one digit left takes it; an open cell with none breaks the board.
-int NakedSingles(CandidateGrid& g)
+int rating::NakedSingles(CandidateGrid& g)
 {
     int placed = 0;
     for (int c = 0; c < 81 && !g.broken; ++c) {
@@ -58,74 +131,51 @@ int NakedSingles(CandidateGrid& g)
     return placed;
 }
 
-bool Apply(Technique t, CandidateGrid& g)
-{
-    switch (t) {
-        case Technique::kLockedCandidates:
-            return rating::LockedCandidates(g);
-        case Technique::kNakedPair:
-            return rating::NakedSubset(g, 2);
-        case Technique::kHiddenPair:
-            return rating::HiddenSubset(g, 2);
-        case Technique::kNakedTriple:
-            return rating::NakedSubset(g, 3);
-        case Technique::kHiddenTriple:
-            return rating::HiddenSubset(g, 3);
-        case Technique::kNakedQuad:
-            return rating::NakedSubset(g, 4);
-        case Technique::kHiddenQuad:
-            return rating::HiddenSubset(g, 4);
-        case Technique::kXWing:
-            return rating::Fish(g, 2);
-        case Technique::kXYWing:
-            return rating::XYWing(g);
-        case Technique::kXYZWing:
-            return rating::XYZWing(g);
-        case Technique::kSwordfish:
-            return rating::Fish(g, 3);
-        case Technique::kJellyfish:
-            return rating::Fish(g, 4);
-        case Technique::kSimpleColouring:
-            return rating::SimpleColouring(g);
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
 void rating::Rate(CandidateGrid& g, Rating& out, StepWatch watch, void* context)
 {
     std::memset(out.uses, 0, sizeof out.uses);
-    auto used = [&](Technique t, int times) {
+    out.value = 0;
+    out.hardest = Technique::kHiddenSingle;
+    CandidateGrid before;
+    auto used = [&](Technique t, int times, int value) {
         out.uses[static_cast<int>(t)] += times;
-        if (watch) watch(t, g, context);
+        if (value > out.value) out.value = value, out.hardest = t;
+        if (watch) watch(Step{t, value, g.pattern, before, g}, context);
     };
     while (g.open > 0 && !g.broken) {
-        if (int n = HiddenSingles(g)) {
-            used(Technique::kHiddenSingle, n);
+        if (watch) before = g;
+        g.pattern = 0;
+        g.linkKinds = -1;
+        if (int n = HiddenSingles(g, true)) {
+            used(Technique::kHiddenSingle, n, 12);
+            continue;
+        }
+        if (g.broken) break;
+        if (int n = HiddenSingles(g, false)) {
+            used(Technique::kHiddenSingle, n, 15);
             continue;
         }
         if (g.broken) break;
         if (int n = NakedSingles(g)) {
-            used(Technique::kNakedSingle, n);
+            used(Technique::kNakedSingle, n, 23);
             continue;
         }
         if (g.broken) break;
         bool progressed = false;
-        for (int t = static_cast<int>(Technique::kLockedCandidates); t < kTechniqueCount && !progressed; ++t)
+        for (int t = static_cast<int>(Technique::kLockedCandidates); t < kTechniqueCount && !progressed;
+             ++t) {
+            g.stepValue = kValues[t];
+            g.pattern = 0;
             if (Apply(static_cast<Technique>(t), g)) {
-                used(static_cast<Technique>(t), 1);
+                used(static_cast<Technique>(t), 1, g.stepValue);
                 progressed = true;
             }
+        }
         if (!progressed) break;
     }
     out.contradiction = g.broken;
     out.finished = g.open == 0 && !g.broken;
-    out.hardest = Technique::kHiddenSingle;
-    for (int t = 0; t < kTechniqueCount; ++t)
-        if (out.uses[t]) out.hardest = static_cast<Technique>(t);
-    out.grade = out.finished ? GradeOfTechnique(out.hardest) : Grade::kExtrem;
+    out.grade = out.finished ? GradeOfValue(out.value) : Grade::kExtrem;
     for (int c = 0; c < 81; ++c) out.cells[c] = g.value[c];
 }
 
@@ -140,22 +190,37 @@ bool rating::Givens(CandidateGrid& g, const int cells[81])
     return !g.broken;
 }
 
+int rating::LengthPenalty(int length)
+{
+    int added = 0, ceiling = 4;
+    for (bool odd = false; length > ceiling; odd = !odd, ++added)
+        ceiling = odd ? ceiling * 4 / 3 : ceiling * 3 / 2;
+    return added;
+}
+
 void RatePuzzle(const int cells[81], Rating& out)
 {
     CandidateGrid g;
-    rating::Givens(g, cells);
+    if (rating::Givens(g, cells)) g.unique = CountSolutions(cells, 2) == 1;
     rating::Rate(g, out);
 }
 
-Grade GradeOfTechnique(Technique technique)
+Grade GradeOfValue(int value)
 {
-    if (technique <= Technique::kNakedSingle) return Grade::kLeicht;
-    if (technique <= Technique::kHiddenQuad) return Grade::kMittel;
-    return Grade::kSchwer;
+    if (value <= 23) return Grade::kLeicht;
+    if (value <= 34) return Grade::kMittel;
+    if (value <= 44) return Grade::kSchwer;
+    if (value < 65) return Grade::kSehrSchwer;
+    return Grade::kExtrem;
+}
+
+int TechniqueValue(Technique technique)
+{
+    return kValues[static_cast<int>(technique)];
 }
 
 namespace {
-const char* const kGradeNames[kGradeCount] = {"leicht", "mittel", "schwer", "extrem"};
+const char* const kGradeNames[kGradeCount] = {"leicht", "mittel", "schwer", "sehr schwer", "extrem"};
 }
 
 const char* GradeName(Grade grade)
@@ -165,32 +230,32 @@ const char* GradeName(Grade grade)
 
 bool GradeFromName(const char* name, Grade& grade)
 {
-    for (int g = 0; g < kGradeCount; ++g)
-        if (std::strcmp(name, kGradeNames[g]) == 0) {
+    for (int g = 0; g < kGradeCount; ++g) {
+        const char* want = kGradeNames[g];
+        size_t i = 0;
+        for (; want[i] && name[i]; ++i)
+            if (name[i] != want[i] && !(want[i] == ' ' && (name[i] == '-' || name[i] == '_'))) break;
+        if (!want[i] && !name[i]) {
             grade = static_cast<Grade>(g);
             return true;
         }
+    }
     return false;
+}
+
+const char* FormatRating(int value, char* buffer)
+{
+    const unsigned v = static_cast<unsigned>(value) % 1000;
+    std::snprintf(buffer, 8, "%u.%u", v / 10, v % 10);
+    return buffer;
 }
 
 const char* TechniqueName(Technique technique)
 {
     static const char* const kNames[kTechniqueCount] = {
-        "versteckter Einer",
-        "nackter Einer",
-        "gesperrte Kandidaten",
-        "nacktes Paar",
-        "verstecktes Paar",
-        "nacktes Tripel",
-        "verstecktes Tripel",
-        "nacktes Quartett",
-        "verstecktes Quartett",
-        "X-Wing",
-        "XY-Wing",
-        "XYZ-Wing",
-        "Schwertfisch",
-        "Qualle",
-        "einfache F\xC3\xA4rbung",
+#define NELOX_TECHNIQUE_NAME(name, value, text) text,
+        NELOX_TECHNIQUES(NELOX_TECHNIQUE_NAME)
+#undef NELOX_TECHNIQUE_NAME
     };
     return kNames[static_cast<int>(technique)];
 }

@@ -1,5 +1,6 @@
 // nelox-generate: graded puzzles with exactly one solution, as files the game loads or as
-// 81-character lines, and the rating of puzzles that exist already (--rate).
+// 81-character lines, the rating of puzzles that exist already (--rate) and the solving
+// path of one step by step (--explain); --pdf puts generated or given puzzles on paper.
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,26 @@
 #include "core/puzzle_file.h"
 #include "sudoku/generator.h"
 #include "sudoku/rater.h"
+#include "sudoku/rater_explain.h"
 #include "sudoku/solver.h"
+#include "tools/puzzle_pdf.h"
 #include "tools/tool_output.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: nelox-generate --grade leicht|mittel|schwer|extrem [--count N] [--seed S]\n"
-    "                      [--symmetry none|point|mirror] [--no-minimal] [--out DIR | --line]\n"
+    "usage: nelox-generate --grade leicht|mittel|schwer|sehr-schwer|extrem [--count N]\n"
+    "                      [--seed S] [--symmetry none|point|mirror] [--no-minimal]\n"
+    "                      [--out DIR | --line | --pdf PDF [--solutions]]\n"
     "       nelox-generate --rate [FILE...]\n"
-    "Writes N puzzles of the grade (one file GRADE_NNN.txt each, in DIR or the current\n"
-    "directory; with --line one 81-character line each on standard output), or rates the\n"
-    "puzzle files named (standard input without FILE: 81-character lines or one puzzle file).\n";
+    "       nelox-generate --explain FILE|-\n"
+    "       nelox-generate --pdf PDF [--solutions] [FILE...]\n"
+    "Writes N puzzles of the grade (one file N_GRADE_NNN.txt each, in DIR or the current\n"
+    "directory; with --line one 81-character line each on standard output), rates the\n"
+    "puzzle files named (standard input without FILE: 81-character lines or one puzzle file)\n"
+    "as RATING GRADE and the techniques used, or prints a puzzle's solving path step by step.\n"
+    "With --pdf the generated puzzles, or those of the files (read as --rate reads them), go\n"
+    "onto A4 pages, six a page, and with --solutions their solutions onto pages of their own.\n";
 
 constexpr int kMaxCount = 1000000;
 // Standard input is read whole; more than this is no list of puzzles.
@@ -34,6 +44,7 @@ constexpr size_t kMaxInput = 64u << 20;
 
 struct Options {
     bool rate = false;
+    std::string explain;  // the puzzle to explain, - for standard input
     bool haveGrade = false;
     PuzzleRequest request;
     int count = 1;
@@ -41,6 +52,8 @@ struct Options {
     uint64_t seed = 0;
     bool line = false;
     std::string out;
+    std::string pdf;  // print to this file instead of writing puzzle files or lines
+    bool solutions = false;
     std::vector<std::string> files;
 };
 
@@ -67,7 +80,7 @@ int ParseArguments(int argc, char** argv, Options& o)
     bool noMinimal = false, haveSymmetry = false, haveCount = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (o.rate && (arg.empty() || arg[0] != '-' || arg == "-")) {
+        if (arg.empty() || arg[0] != '-' || arg == "-") {
             o.files.push_back(arg);
             continue;
         }
@@ -79,8 +92,8 @@ int ParseArguments(int argc, char** argv, Options& o)
             arg.resize(eq);
             inlineValue = true;
         }
-        const bool takesValue =
-            arg == "--grade" || arg == "--count" || arg == "--seed" || arg == "--symmetry" || arg == "--out";
+        const bool takesValue = arg == "--grade" || arg == "--count" || arg == "--seed" ||
+                                arg == "--symmetry" || arg == "--out" || arg == "--explain" || arg == "--pdf";
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) return UsageError(arg + " needs a value");
             value = argv[++i];
@@ -92,9 +105,13 @@ int ParseArguments(int argc, char** argv, Options& o)
             return 0;
         } else if (arg == "--rate") {
             o.rate = true;
+        } else if (arg == "--explain") {
+            if (value.empty()) return UsageError("--explain needs a file or -");
+            o.explain = value;
         } else if (arg == "--grade") {
             if (!GradeFromName(value.c_str(), o.request.grade))
-                return UsageError("unknown grade '" + value + "' (leicht, mittel, schwer or extrem)");
+                return UsageError("unknown grade '" + value +
+                                  "' (leicht, mittel, schwer, sehr-schwer or extrem)");
             o.haveGrade = true;
         } else if (arg == "--count") {
             uint64_t n = 0;
@@ -119,11 +136,32 @@ int ParseArguments(int argc, char** argv, Options& o)
             o.out = value;
         } else if (arg == "--line") {
             o.line = true;
+        } else if (arg == "--pdf") {
+            if (value.empty()) return UsageError("--pdf needs a file");
+            o.pdf = value;
+        } else if (arg == "--solutions") {
+            o.solutions = true;
         } else {
             return UsageError("unknown option '" + arg + "'");
         }
     }
     o.request.minimal = !noMinimal;
+    if (o.solutions && o.pdf.empty()) return UsageError("--solutions goes with --pdf");
+    if (!o.files.empty() && !o.rate && (o.pdf.empty() || o.haveGrade))
+        return UsageError("unknown option '" + o.files.front() + "'");
+    if (!o.explain.empty()) {
+        if (o.rate || o.haveGrade || haveCount || o.haveSeed || haveSymmetry || noMinimal || o.line ||
+            !o.out.empty() || !o.pdf.empty())
+            return UsageError("--explain takes only its puzzle");
+        return -1;
+    }
+    if (!o.pdf.empty() && (o.rate || o.line || !o.out.empty()))
+        return UsageError("--pdf excludes --rate, --line and --out");
+    if (!o.pdf.empty() && !o.haveGrade) {
+        if (haveCount || o.haveSeed || haveSymmetry || noMinimal)
+            return UsageError("--pdf without --grade takes only files");
+        return -1;
+    }
     if (o.rate) {
         if (o.haveGrade || haveCount || o.haveSeed || haveSymmetry || noMinimal || o.line || !o.out.empty())
             return UsageError("--rate takes only files");
@@ -142,6 +180,29 @@ std::string LineText(const int givens[81])
     return text;
 }
 
+// "Rätsel 3 · schwer 4.2": the number on the page and the grade with its rating.
+PrintedPuzzle Printed(const int givens[81], const int solution[81], const Rating& rating, int number)
+{
+    PrintedPuzzle p;
+    std::copy(givens, givens + 81, p.givens);
+    std::copy(solution, solution + 81, p.solution);
+    char value[8];
+    p.caption = "R\xC3\xA4tsel " + std::to_string(number) + " \xC2\xB7 " + GradeName(rating.grade) + " " +
+                FormatRating(rating.value, value);
+    return p;
+}
+
+int WritePdf(const Options& o, const std::vector<PrintedPuzzle>& printed)
+{
+    std::string error;
+    if (!WritePuzzlePdf(o.pdf, printed, o.solutions, error)) {
+        std::fprintf(stderr, "nelox-generate: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("%s\n", o.pdf.c_str());
+    return 0;
+}
+
 int Generate(const Options& o)
 {
     uint64_t seed = o.seed;
@@ -152,7 +213,8 @@ int Generate(const Options& o)
         std::fprintf(stderr, "nelox-generate: --seed %llu\n", static_cast<unsigned long long>(seed));
     }
     const std::string dir = o.out.empty() ? "." : o.out;
-    if (!o.line) {
+    std::vector<PrintedPuzzle> printed;
+    if (!o.line && o.pdf.empty()) {
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         if (!std::filesystem::is_directory(dir, error)) {
@@ -171,6 +233,10 @@ int Generate(const Options& o)
             std::printf("%s\n", LineText(puzzle.givens).c_str());
             continue;
         }
+        if (!o.pdf.empty()) {
+            printed.push_back(Printed(puzzle.givens, puzzle.solution, puzzle.rating, n));
+            continue;
+        }
         int board[81];
         for (int c = 0; c < 81; ++c) board[c] = puzzle.givens[c] * 10;
         const std::string path = (std::filesystem::path(dir) / PuzzleFileName(o.request.grade, n)).string();
@@ -180,13 +246,13 @@ int Generate(const Options& o)
         }
         std::printf("%s\n", path.c_str());
     }
-    return 0;
+    return printed.empty() ? 0 : WritePdf(o, printed);
 }
 
 // --- rating
 
-// Prints "NAME: GRADE; technique count, ..." or that the puzzle has no unique solution;
-// false for the latter.
+// Prints "NAME: RATING GRADE; technique count, ..." or that the puzzle has no unique
+// solution; false for the latter.
 bool PrintRating(const std::string& name, const int cells[81])
 {
     if (CountSolutions(cells, 2) != 1) {
@@ -195,7 +261,8 @@ bool PrintRating(const std::string& name, const int cells[81])
     }
     Rating rating;
     RatePuzzle(cells, rating);
-    std::string text = name + ": " + GradeName(rating.grade);
+    char value[8];
+    std::string text = name + ": " + FormatRating(rating.value, value) + " " + GradeName(rating.grade);
     const char* separator = "; ";
     for (int t = 0; t < kTechniqueCount; ++t) {
         if (!rating.uses[t]) continue;
@@ -252,9 +319,12 @@ std::vector<std::string> TrimmedLines(const std::string& data)
     return lines;
 }
 
+// Takes each puzzle read, with the name it is known by (its file, its line, or -).
+using PuzzleSink = std::function<void(const std::string& name, const int cells[81])>;
+
 // Standard input: one puzzle in the game's format (a line other than a comment has a bar),
 // or 81-character lines with blank lines and # comments skipped.
-void RateStandardInput(int& status)
+void ReadStandardInputPuzzles(const PuzzleSink& take, int& status)
 {
     std::string data;
     bool tooLarge = false;
@@ -270,7 +340,7 @@ void RateStandardInput(int& status)
         if (!line.empty() && line[0] != '#' && line.find('|') != std::string::npos) {
             int board[81];
             ParsePuzzleText(data.data(), data.size(), board, cells, false);
-            if (!PrintRating("-", cells) && status == 0) status = 1;
+            take("-", cells);
             return;
         }
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -285,20 +355,61 @@ void RateStandardInput(int& status)
             status = 2;
             continue;
         }
-        if (!PrintRating(line, cells) && status == 0) status = 1;
+        take(line, cells);
     }
 }
 
-int Rate(const Options& o)
+// One puzzle from standard input: the game's format, or one 81-character line.
+bool ReadOnePuzzle(const std::string& data, int cells[81])
 {
-    int status = 0;
-    if (o.files.empty()) {
-        RateStandardInput(status);
-        return status;
+    const std::vector<std::string> lines = TrimmedLines(data);
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#' && line.find('|') != std::string::npos) {
+            int board[81];
+            ParsePuzzleText(data.data(), data.size(), board, cells, false);
+            return true;
+        }
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#') return ParseLine(line, cells);
+    return false;
+}
+
+int Explain(const Options& o)
+{
+    int cells[81] = {};
+    if (o.explain == "-") {
+        std::string data;
+        bool tooLarge = false;
+        if (!ReadStandardInput(data, tooLarge) || !ReadOnePuzzle(data, cells)) {
+            std::fprintf(stderr, "nelox-generate: standard input holds no puzzle\n");
+            return 2;
+        }
+    } else {
+        int board[81] = {};
+        if (!ReadPuzzleFile(o.explain.c_str(), board, cells, false)) {
+            std::fprintf(stderr, "nelox-generate: cannot read %s\n", o.explain.c_str());
+            return 2;
+        }
     }
-    for (const std::string& file : o.files) {
+    if (CountSolutions(cells, 2) != 1) {
+        std::printf("keine eindeutige L\xC3\xB6sung\n");
+        return 1;
+    }
+    Rating rating;
+    for (const std::string& line : rating::ExplainPuzzle(cells, rating)) std::printf("%s\n", line.c_str());
+    char value[8];
+    std::printf("Bewertung: %s %s\n", FormatRating(rating.value, value), GradeName(rating.grade));
+    return 0;
+}
+
+// The puzzles of the files named, standard input for none or for -; a file that cannot be
+// read is said on standard error and makes status 2.
+void ReadInputPuzzles(const std::vector<std::string>& files, const PuzzleSink& take, int& status)
+{
+    if (files.empty()) ReadStandardInputPuzzles(take, status);
+    for (const std::string& file : files) {
         if (file == "-") {
-            RateStandardInput(status);
+            ReadStandardInputPuzzles(take, status);
             continue;
         }
         int board[81] = {}, cells[81] = {};
@@ -308,9 +419,50 @@ int Rate(const Options& o)
             status = 2;
             continue;
         }
-        if (!PrintRating(file, cells) && status == 0) status = 1;
+        take(file, cells);
     }
+}
+
+int Rate(const Options& o)
+{
+    int status = 0;
+    ReadInputPuzzles(
+        o.files,
+        [&](const std::string& name, const int cells[81]) {
+            if (!PrintRating(name, cells) && status == 0) status = 1;
+        },
+        status);
     return status;
+}
+
+// Puzzles that exist already, on paper; one without a unique solution has no solution page
+// to go with it, so it is named and left out.
+int PrintInput(const Options& o)
+{
+    int status = 0;
+    std::vector<PrintedPuzzle> printed;
+    ReadInputPuzzles(
+        o.files,
+        [&](const std::string& name, const int cells[81]) {
+            Rating rating;
+            const bool unique = CountSolutions(cells, 2) == 1;
+            if (unique) RatePuzzle(cells, rating);
+            if (!unique || !rating.finished) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "nelox-generate: %s: keine eindeutige L\xC3\xB6sung, nicht gedruckt\n",
+                             name.c_str());
+                if (status == 0) status = 1;
+                return;
+            }
+            printed.push_back(Printed(cells, rating.cells, rating, static_cast<int>(printed.size()) + 1));
+        },
+        status);
+    if (printed.empty()) {
+        std::fprintf(stderr, "nelox-generate: no puzzle to print\n");
+        return status == 0 ? 2 : status;
+    }
+    const int written = WritePdf(o, printed);
+    return written != 0 ? written : status;
 }
 
 }  // namespace
@@ -323,6 +475,9 @@ int main(int argc, char** argv)
     // Standard output carries the results only: the reader's and writer's own failure
     // lines are left out, as this tool says on standard error what failed.
     SetPuzzleFailureOutput(nullptr);
-    const int status = options.rate ? Rate(options) : Generate(options);
+    const int status = !options.explain.empty()                     ? Explain(options)
+                       : options.rate                               ? Rate(options)
+                       : !options.pdf.empty() && !options.haveGrade ? PrintInput(options)
+                                                                    : Generate(options);
     return OutputWritten("nelox-generate", true) ? status : 2;
 }

@@ -9,11 +9,12 @@
 #include <utility>
 
 #include "platform/d3d9/d3d9_query.h"
-#include "platform/d3d9/d3d9_rest.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/d3d9/internal/d3d9_frame_compare.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
+#include "platform/win/rest.h"
 
 namespace d3d9 {
 
@@ -419,6 +420,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         ++framesSkipped;
         SkipFrame();
         frame_.clear();
+        FramePresented(false);
         return S_OK;
     }
     FramePlan plan;
@@ -433,6 +435,7 @@ HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     frame_.clear();
     executed_ = 0;
     drawnOnce_ = true;
+    FramePresented(true);
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/internal/d3d9_gl.h"
 #include "platform/d3d9/internal/d3d9_sub_buffer.h"
+#include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 
@@ -22,7 +23,7 @@ bool GlDevice::MustDraw()
 void GlDevice::SkipFrame()
 {
     // The window keeps showing the last drawn frame; only the pace goes on.
-    if (!lost_ && Backends().presentation.paced) pacer_.Wait();
+    if (!lost_ && Backends().presentation.paced) PaceFrame();
 }
 
 void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
@@ -70,7 +71,7 @@ void GlDevice::ShowFrame()
     // Nobody sees a headless frame; it stays in the back buffer for reading.
     if (Backends().presentation.shown) Present(drawn_, inPart);
     LimitFramesInFlight();
-    if (Backends().presentation.paced) pacer_.Wait();
+    if (Backends().presentation.paced) PaceFrame();
 }
 
 void GlDevice::Present(const PixelRect& drawn, bool inPart)

@@ -20,7 +20,7 @@ const std::uint8_t* VertexBufferBytes(IDirect3DVertexBuffer9* buffer, UINT* leng
 
 // Presents since start-up, of every device: frames drawn, and frames skipped because they
 // recorded exactly what the last drawn frame did (HostOptions::frameSkip), frames passed at rest
-// included (d3d9_rest.h).
+// included (platform/win/rest.h).
 long long FramesDrawn();
 long long FramesSkipped();
 // Of the frames drawn in a visible window, those presented in part: only the pixels that

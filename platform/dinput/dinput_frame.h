@@ -27,7 +27,7 @@
 // - Never called: latched presses are never dropped, so a tapped key keeps reading down.
 //
 // While a key or button is held or kept, or a press or release came that no frame has
-// read, input waits for the game: a rest between frames ends at once (d3d9_rest.h).
+// read, input waits for the game: a rest between frames ends at once (platform/win/rest.h).
 //
 // Main thread only.
 void DInputEndFrame(std::span<const int> untestedKeys = {});

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform/dinput/dinput.h"
-#include "platform/dinput/dinput_test_hooks.h"
+#include "platform/dinput/dinput_test_seam.h"
+#include "platform/dinput/internal/direct_input_maker.h"
 #include "platform/dinput/internal/input_source.h"
 #include "platform/win/internal/com_object.h"
 #include "platform/win/internal/focus.h"
+#include "platform/win/internal/message_queue.h"
 
 // Only identity matters (nothing outside this program sees them), so the values are our own.
 const GUID IID_IDirectInput8A = {
@@ -23,18 +25,7 @@ static_assert(sizeof(DIMOUSESTATE) == 16, "DIMOUSESTATE: three 32-bit axes and f
 
 namespace {
 
-// --- test hooks
-
-bool failNext[static_cast<int>(DInputCall::Count)] = {};
 int liveObjects = 0;
-
-bool ShouldFail(DInputCall call)
-{
-    bool& flag = failNext[static_cast<int>(call)];
-    bool fail = flag;
-    flag = false;
-    return fail;
-}
 
 // --- devices
 
@@ -50,7 +41,6 @@ public:
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
     {
-        if (ShouldFail(DInputCall::SetDataFormat)) return E_FAIL;
         // Each device understands only its own predefined format.
         const DIDATAFORMAT* own = kind_ == DeviceKind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse;
         if (format != own) return DIERR_INVALIDPARAM;
@@ -60,7 +50,6 @@ public:
 
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override
     {
-        if (ShouldFail(DInputCall::SetCooperativeLevel)) return E_FAIL;
         // Exactly one of each pair. The window is not checked: focus is the main window's.
         bool exclusive = (flags & DISCL_EXCLUSIVE) != 0, nonExclusive = (flags & DISCL_NONEXCLUSIVE) != 0;
         bool foreground = (flags & DISCL_FOREGROUND) != 0, background = (flags & DISCL_BACKGROUND) != 0;
@@ -72,6 +61,7 @@ public:
     HRESULT Acquire() override
     {
         if (!formatSet_) return DIERR_INVALIDPARAM;
+        if (PassingRestFrames()) return acquired_ ? S_FALSE : DI_OK;  // see GetDeviceState
         if (!HasFocus()) {
             LoseFocus();
             return DIERR_OTHERAPPHASPRIO;
@@ -91,6 +81,15 @@ public:
     HRESULT GetDeviceState(DWORD size, void* data) override
     {
         if (!data) return E_POINTER;
+        // A frame that passed at rest ran before the input that ended the rest came, with
+        // nothing held or kept: it reads everything up and claims no press, whatever the
+        // focus has done since.
+        if (PassingRestFrames()) {
+            if (size != (kind_ == DeviceKind::Keyboard ? 256u : sizeof(DIMOUSESTATE)))
+                return DIERR_INVALIDPARAM;
+            std::memset(data, 0, size);
+            return DI_OK;
+        }
         if (!acquired_) return DIERR_NOTACQUIRED;
         if (!HasFocus()) {
             LoseFocus();
@@ -158,7 +157,6 @@ public:
         if (!device) return E_POINTER;
         *device = nullptr;
         if (outer) return DIERR_INVALIDPARAM;
-        if (ShouldFail(DInputCall::CreateDevice)) return E_FAIL;
         if (guid == GUID_SysKeyboard)
             *device = new Device(DeviceKind::Keyboard, this);
         else if (guid == GUID_SysMouse)
@@ -173,6 +171,12 @@ private:
     ~DirectInput() override { --liveObjects; }
 };
 
+DirectInputMaker& TheMaker()
+{
+    static DirectInputMaker maker = MakeDirectInput;
+    return maker;
+}
+
 }  // namespace
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, void** out, IUnknown* outer)
@@ -181,21 +185,18 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, void** out, IU
     *out = nullptr;
     if (outer || version != DIRECTINPUT_VERSION) return DIERR_INVALIDPARAM;
     if (!(riid == IID_IDirectInput8A)) return E_NOINTERFACE;
-    if (ShouldFail(DInputCall::Create)) return E_FAIL;
-    *out = static_cast<IDirectInput8A*>(new DirectInput());
+    return TheMaker()(reinterpret_cast<IDirectInput8A**>(out));
+}
+
+HRESULT MakeDirectInput(IDirectInput8A** out)
+{
+    *out = new DirectInput();
     return DI_OK;
 }
 
-// --- test hooks
-
-void DInputFailNextCall(DInputCall call)
+void SetDirectInputMaker(DirectInputMaker maker)
 {
-    if (call != DInputCall::Count) failNext[static_cast<int>(call)] = true;
-}
-
-void DInputClearFailures()
-{
-    for (bool& flag : failNext) flag = false;
+    TheMaker() = maker ? maker : MakeDirectInput;
 }
 
 int DInputLiveObjects()

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/message_queue.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/windows_api.h"
 
@@ -39,7 +40,17 @@ const PointerForm kDesktopPointer{DesktopCursorPos, DesktopScreenToClient};
 
 BOOL GetCursorPos(POINT* point)
 {
-    return point ? Backends().pointer->cursorPos(point) : FALSE;
+    if (!point) return FALSE;
+    // Frames that passed at rest saw the pointer where it was before; asking the desktop
+    // for every one of them would cost a round trip to the X server each.
+    static POINT lastRead{0, 0};
+    if (PassingRestFrames()) {
+        *point = lastRead;
+        return TRUE;
+    }
+    const BOOL read = Backends().pointer->cursorPos(point);
+    if (read) lastRead = *point;
+    return read;
 }
 
 BOOL ScreenToClient(HWND window, POINT* point)

@@ -239,6 +239,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
     if (!msg) return FALSE;
+    // What ended a rest came after the frames that passed in it.
+    if (PassingRestFrames()) return FALSE;
     PumpSdlEvents();
     bool found = false;
     {

@@ -3,6 +3,7 @@
 // default puzzle exactly as it has always been.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -44,14 +45,14 @@ bool ParseStrict(const std::string& text, int givens[81], std::string& why)
 TEST(MediaPuzzles, EveryCollectionPuzzleIsUniqueMinimalAndOfItsGrade)
 {
     const std::vector<CollectionPuzzle> collection = CollectionPuzzles();
-    ASSERT_EQ(collection.size(), 200u);
+    ASSERT_EQ(collection.size(), 250u);
     int perGrade[kGradeCount] = {};
     for (const CollectionPuzzle& entry : collection) {
         SCOPED_TRACE(entry.gamePath);
         int givens[81];
         std::string why;
         ASSERT_TRUE(ParseStrict(ReadFile(MediaFile(entry.gamePath)), givens, why)) << why;
-        EXPECT_EQ(entry.gamePath.find(GradeName(entry.grade)), 7u);
+        EXPECT_EQ(entry.gamePath.substr(7), PuzzleFileName(entry.grade, entry.number));
         EXPECT_EQ(CountSolutions(givens, 2), 1);
         Rating rating;
         RatePuzzle(givens, rating);
@@ -61,6 +62,19 @@ TEST(MediaPuzzles, EveryCollectionPuzzleIsUniqueMinimalAndOfItsGrade)
         ++perGrade[static_cast<int>(entry.grade)];
     }
     for (int count : perGrade) EXPECT_EQ(count, 50);
+}
+
+// Any sorted listing of the folder shows the grades from leicht to extrem, each in order.
+TEST(MediaPuzzles, SortedNamesKeepTheGradesInOrder)
+{
+    std::vector<std::string> names;
+    for (const CollectionPuzzle& entry : CollectionPuzzles()) names.push_back(entry.gamePath);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, names);
+    EXPECT_EQ(names.front(), "spiele\\1_leicht_001.txt");
+    EXPECT_EQ(names[3 * kCollectionPerGrade + kCollectionPerGrade - 1], "spiele\\4_sehr_schwer_050.txt");
+    EXPECT_EQ(names.back(), "spiele\\5_extrem_050.txt");
 }
 
 TEST(MediaPuzzles, NothingElseLiesBesideThem)

@@ -1,6 +1,6 @@
 // nelox-generate as a program: the puzzles it makes (unique, of their grade, minimal,
-// symmetric, the same for the same seed), the files it writes, its ratings, and its
-// answers to bad options and unreadable files.
+// symmetric, the same for the same seed), the files it writes, its ratings and
+// explanations, and its answers to bad options and unreadable files; the minimality check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,8 +67,10 @@ TEST_F(NeloxGenerate, SameSeedSamePuzzlesOnEveryMachine)
          "..7..4.1..2.9.7.5.5.6......2...8.3......9..8......524..3.17.6....9.2......1......"},
         {"--grade schwer",
          ".35........15....8.....3.7.1....28.6...3..42.....7.....634.9..54...379..........."},
+        {"--grade sehr-schwer",
+         ".89.....3...8...2.2.1..6....6...9.1...5...7.83.81...9.92......6...2.......6.91.8."},
         {"--grade extrem",
-         "......87........16.8.2..94.3.6.7..5..15...2...2......7..84......7..5.62...1.38..."},
+         "....5.9.24...1....1.....5....8......9.4..6.7...6..1.5..8.....475...3.....9..2.6.."},
         {"--grade schwer --symmetry mirror",
          ".136.257.8...7...15..1.8..2....1......6...8..32.....54...........97.36...8.5.6.4."},
     };
@@ -76,6 +78,10 @@ TEST_F(NeloxGenerate, SameSeedSamePuzzlesOnEveryMachine)
         SCOPED_TRACE(p.arguments);
         EXPECT_EQ(Run(std::string(p.arguments) + " --seed 1 --line").out, std::string(p.puzzle) + "\n");
     }
+    // The grade's three spellings are one grade.
+    const std::string hyphen = Run("--grade sehr-schwer --seed 1 --line").out;
+    EXPECT_EQ(Run("--grade sehr_schwer --seed 1 --line").out, hyphen);
+    EXPECT_EQ(Run("--grade 'sehr schwer' --seed 1 --line").out, hyphen);
 }
 
 TEST_F(NeloxGenerate, PuzzlesAreUniqueOfTheirGradeMinimalAndSymmetric)
@@ -91,8 +97,8 @@ TEST_F(NeloxGenerate, PuzzlesAreUniqueOfTheirGradeMinimalAndSymmetric)
                             {"--no-minimal", Symmetry::kNone, false}};
     for (int g = 0; g < kGradeCount; ++g)
         for (const Shape& shape : shapes) {
-            const std::string arguments = std::string("--grade ") + GradeName(static_cast<Grade>(g)) +
-                                          " --count 3 --seed 9 --line " + shape.arguments;
+            const std::string arguments = std::string("--grade '") + GradeName(static_cast<Grade>(g)) +
+                                          "' --count 3 --seed 9 --line " + shape.arguments;
             SCOPED_TRACE(arguments);
             const ProgramRun run = Run(arguments);
             ASSERT_EQ(run.status, 0) << run.err;
@@ -120,11 +126,11 @@ TEST_F(NeloxGenerate, FilesAreThePuzzlesInTheGameFormat)
     const std::string out = PathOf("neu/tiefer");
     const ProgramRun files = Run("--grade schwer --count 2 --seed 5 --out '" + out + "'");
     ASSERT_EQ(files.status, 0) << files.err;
-    EXPECT_EQ(files.out, out + "/schwer_001.txt\n" + out + "/schwer_002.txt\n");
+    EXPECT_EQ(files.out, out + "/3_schwer_001.txt\n" + out + "/3_schwer_002.txt\n");
     const std::vector<std::string> lines = Lines(Run("--grade schwer --count 2 --seed 5 --line").out);
     ASSERT_EQ(lines.size(), 2u);
     for (int n = 0; n < 2; ++n) {
-        const std::string path = out + "/schwer_00" + std::to_string(n + 1) + ".txt";
+        const std::string path = out + "/3_schwer_00" + std::to_string(n + 1) + ".txt";
         int board[81], cells[81], want[81];
         ASSERT_TRUE(ReadPuzzleFile(path.c_str(), board, cells, true));
         FromLine(lines[static_cast<size_t>(n)], want);
@@ -140,8 +146,8 @@ TEST_F(NeloxGenerate, FilesAreThePuzzlesInTheGameFormat)
     }
 }
 
-// The X-wing puzzle of the rater's fixtures, as a file the game saved (with an entered
-// digit, which the rating ignores), and a puzzle with many solutions.
+// An X-wing puzzle, as a file the game saved (with an entered digit, which the rating
+// ignores), and a puzzle with many solutions.
 const char kXWing[] = "6..52.7...5.3.7.6....4.8..2....1...61..7.62.8..5......2.........36.....151.....7.";
 
 std::string GameFile(const std::string& line)
@@ -162,7 +168,7 @@ TEST_F(NeloxGenerate, RatesFilesAndSaysWhichHaveNoUniqueSolution)
     const std::string many =
         Put("viele.txt", GameFile(std::string(kXWing).substr(0, 40) + std::string(41, '.')));
     const ProgramRun run = Run("--rate '" + good + "' '" + many + "' '" + good + "'");
-    const std::string goodLine = good + ": schwer; versteckter Einer 55, X-Wing 1\n";
+    const std::string goodLine = good + ": 3.2 mittel; versteckter Einer 55, X-Wing 1\n";
     EXPECT_EQ(run.out, goodLine + many + ": keine eindeutige L\xC3\xB6sung\n" + goodLine);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
@@ -177,14 +183,76 @@ TEST_F(NeloxGenerate, RatesLinesFromStandardInput)
     const ProgramRun run = Run("--rate", &input);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    for (int i = 0; i < 3; ++i) EXPECT_NE(lines[static_cast<size_t>(i)].find(": extrem"), std::string::npos);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(lines[static_cast<size_t>(i)].find(" extrem; "), std::string::npos);
     EXPECT_EQ(lines[0].substr(0, 81), Lines(generated)[0]);
     EXPECT_EQ(lines[3], std::string(81, '.') + ": keine eindeutige L\xC3\xB6sung");
     EXPECT_NE(run.err.find("standard input, line 7: not a puzzle"), std::string::npos) << run.err;
     EXPECT_EQ(run.status, 2);
 
     const std::string gameFile = GameFile(kXWing);
-    EXPECT_EQ(Run("--rate -", &gameFile).out, "-: schwer; versteckter Einer 55, X-Wing 1\n");
+    EXPECT_EQ(Run("--rate -", &gameFile).out, "-: 3.2 mittel; versteckter Einer 55, X-Wing 1\n");
+}
+
+// The solving path of a grid with four open cells, from a file and from standard input,
+// with its closing rating line; a puzzle with many solutions has no path.
+TEST_F(NeloxGenerate, ExplainsTheSolvingPath)
+{
+    std::string grid = "652483917978162435314975628825736149791824563436519872269348751547291386183657294";
+    grid[0] = grid[40] = grid[79] = grid[80] = '.';
+    const std::string want =
+        "versteckter Einer (1.2): setzt 6 in Zeile 1, Spalte 1\n"
+        "versteckter Einer (1.2): setzt 2 in Zeile 5, Spalte 5\n"
+        "versteckter Einer (1.2): setzt 9 in Zeile 9, Spalte 8\n"
+        "versteckter Einer (1.2): setzt 4 in Zeile 9, Spalte 9\n"
+        "Bewertung: 1.2 leicht\n";
+    const ProgramRun file = Run("--explain '" + Put("fast.txt", GameFile(grid)) + "'");
+    EXPECT_EQ(file.out, want);
+    EXPECT_EQ(file.status, 0) << file.err;
+    const std::string line = grid + "\n";
+    EXPECT_EQ(Run("--explain -", &line).out, want);
+
+    const std::string xWing = std::string(kXWing) + "\n";
+    const ProgramRun steps = Run("--explain -", &xWing);
+    EXPECT_NE(steps.out.find("\nX-Wing (3.2) mit Zeile "), std::string::npos) << steps.out;
+    EXPECT_NE(steps.out.find("\nBewertung: 3.2 mittel\n"), std::string::npos) << steps.out;
+
+    const std::string many = std::string(81, '.') + "\n";
+    const ProgramRun none = Run("--explain -", &many);
+    EXPECT_EQ(none.out, "keine eindeutige L\xC3\xB6sung\n");
+    EXPECT_EQ(none.status, 1);
+    const ProgramRun junk = Run("--explain -", &grid);  // no line end is fine, junk is not
+    EXPECT_EQ(junk.status, 0);
+    const std::string text = "kein R\xC3\xA4tsel\n";
+    EXPECT_EQ(Run("--explain -", &text).status, 2);
+}
+
+// The check the collection's tests rely on must be able to say no: a spare given (one
+// pair of them, under point symmetry) or a second solution makes a puzzle not minimal.
+TEST(Generator, MinimalityCheckRefusesSpareGivensAndSeveralSolutions)
+{
+    PuzzleRequest request;
+    request.grade = Grade::kMittel;
+    request.symmetry = Symmetry::kPoint;
+    GeneratedPuzzle puzzle;
+    ASSERT_TRUE(GeneratePuzzle(request, 3, 1, puzzle));
+    ASSERT_TRUE(IsMinimalPuzzle(puzzle.givens, Symmetry::kPoint));
+    int spare[81];
+    std::copy(puzzle.givens, puzzle.givens + 81, spare);
+    int open = 0;
+    while (spare[open] || spare[80 - open]) ++open;
+    spare[open] = puzzle.solution[open];
+    spare[80 - open] = puzzle.solution[80 - open];
+    EXPECT_FALSE(IsMinimalPuzzle(spare, Symmetry::kPoint));
+    spare[open] = 0;  // one extra given breaks the symmetry, but not the uniqueness
+    EXPECT_FALSE(IsMinimalPuzzle(spare, Symmetry::kNone));
+
+    int several[81];
+    std::copy(puzzle.givens, puzzle.givens + 81, several);
+    int given = 0;
+    while (!several[given]) ++given;
+    several[given] = several[80 - given] = 0;
+    ASSERT_GE(CountSolutions(several, 2), 2);
+    EXPECT_FALSE(IsMinimalPuzzle(several, Symmetry::kPoint));
 }
 
 TEST_F(NeloxGenerate, UnreadableFilesAreReportedAndTheRestRated)
@@ -200,7 +268,7 @@ TEST_F(NeloxGenerate, UnreadableFilesAreReportedAndTheRestRated)
                            "ffnen von "),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find(good + ": schwer"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(good + ": 3.2 mittel"), std::string::npos) << run.out;
 }
 
 TEST_F(NeloxGenerate, BadOptionsAreRefused)
@@ -228,6 +296,9 @@ TEST_F(NeloxGenerate, BadOptionsAreRefused)
         {"--grade mittel extra", "unknown option 'extra'"},
         {"--line=yes --grade mittel", "--line takes no value"},
         {"--rate --grade mittel", "--rate takes only files"},
+        {"--explain", "--explain needs a value"},
+        {"--explain - --grade mittel", "--explain takes only its puzzle"},
+        {"--explain - --rate", "--explain takes only its puzzle"},
         {"--grade mittel --out '" + file + "/sub'", "cannot make the directory"},
     };
     for (const Case& c : cases) {

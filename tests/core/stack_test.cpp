@@ -1,5 +1,5 @@
 // Stack<T,N>: a full stack drops further pushes silently and keeps what it holds; pops
-// come newest first; Clear keeps the storage.
+// come newest first; Clear keeps the storage; a broken precondition is named.
 #include <gtest/gtest.h>
 
 #include "core/stack.h"
@@ -36,3 +36,20 @@ TEST(Stack, ClearEmptiesAndKeepsTheStorage)
 }
 
 }  // namespace
+
+// Popping an empty stack or reading past its top is the caller's fault: in the builds that
+// check preconditions it ends the program with a line naming the broken one, where a
+// release build would read before or beyond what the stack holds.
+TEST(StackDeathTest, PopOnEmptyAndReadingPastTheTopAreNamed)
+{
+#if NELOX_ASSERTIONS
+    Stack<STACKELEMENT, 3> stack;
+    EXPECT_DEATH(stack.Pop(), "precondition broken: Count\\(\\) > 0");
+    stack.Push({1, 0, 1, 1, true});
+    EXPECT_DEATH(stack.At(1), "precondition broken: i >= 0 && i < Count\\(\\)");
+    EXPECT_DEATH(stack.At(-1), "precondition broken");
+    EXPECT_EQ(stack.At(0).value, 1);
+#else
+    GTEST_SKIP() << "preconditions are not checked in this build (NELOX_ASSERTIONS off)";
+#endif
+}

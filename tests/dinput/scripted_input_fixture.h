@@ -1,12 +1,12 @@
 // A scripted run with the window focused, no input held and no failure pending; the
-// state of the input stand-in is put back afterwards, whatever the test did, and every
-// DirectInput object made during the test must be gone by then.
+// state of the input stand-in is put back afterwards through its one reset, whatever the
+// test did, and every DirectInput object made during the test must be gone by then.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "platform/dinput/dinput_script.h"
-#include "platform/dinput/dinput_test_hooks.h"
+#include "platform/dinput/dinput_test_seam.h"
 #include "platform/win/host.h"
 #include "platform/win/win_script.h"
 
@@ -16,16 +16,14 @@ protected:
     {
         ChooseHost({.scripted = true});
         ResetScriptSeams();
-        ResetScriptInput();
-        DInputClearFailures();
+        ResetDInputTestSeam();
         liveBefore_ = DInputLiveObjects();
     }
     // After the derived fixtures' members are gone, so their devices count as released.
     ~ScriptedInput() override
     {
         EXPECT_EQ(DInputLiveObjects(), liveBefore_) << "an object was leaked or released twice";
-        DInputClearFailures();
-        ResetScriptInput();
+        ResetDInputTestSeam();
         ResetScriptSeams();
         ChooseHost(HostOptions{});
     }

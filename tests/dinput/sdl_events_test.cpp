@@ -9,6 +9,7 @@
 #include "input/key_input.h"
 #include "platform/dinput/dinput_frame.h"
 #include "platform/dinput/dinput_script.h"
+#include "platform/dinput/dinput_test_seam.h"
 #include "platform/win/host.h"
 #include "platform/win/win_script.h"
 #include "tests/dinput/game_keys.h"
@@ -29,14 +30,14 @@ protected:
         // Headless without a script: no desktop to lose the focus to.
         ChooseHost({.headless = true});
         ResetScriptSeams();
-        ResetScriptInput();
+        ResetDInputTestSeam();
         ASSERT_TRUE(keyboard.Init(nullptr));
         ASSERT_TRUE(mouse.Init(nullptr));
     }
     void TearDown() override
     {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        ResetScriptInput();
+        ResetDInputTestSeam();
         ChooseHost(HostOptions{});
     }
 

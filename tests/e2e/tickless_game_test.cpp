@@ -46,6 +46,13 @@ const RestCase kCases[] = {
      {"a", "b"},
      "s",
      false},
+    {"the cursor moved and a digit placed, a long rest, then the panels slide in and out",
+     "2 key DOWN down\n40 key DOWN up\n41 key RIGHT down\n60 key RIGHT up\n61 key 7 down\n62 key 7 up\n"
+     "1500 dump a\n1501 key I down\n1502 key I up\n1700 key I down\n1701 key I up\n2900 dump b\n2900 shot "
+     "s\n",
+     {"a", "b"},
+     "s",
+     false},
     {"the solution flips in after a long rest and the rest comes back after it",
      "2000 mouse 655 428\n2000 button 0 down\n2001 button 0 up\n2020 dump a\n2036 dump b\n4000 dump c\n4000 "
      "shot s\n",

@@ -62,10 +62,6 @@ protected:
     {
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
-        ResetScriptInput();
-        // The press flags are module state for the whole run; every test starts unpressed.
-        std::fill(std::begin(keyWasDown), std::end(keyWasDown), false);
-        std::fill(std::begin(buttonWasDown), std::end(buttonWasDown), false);
         ASSERT_TRUE(game().keyboard.Init(nullptr));
         ASSERT_TRUE(game().mouse.Init(nullptr));
     }
@@ -74,7 +70,6 @@ protected:
     {
         // The stand-in graph lives on this test's stack; the game must not outlive it holding it.
         game().graphBuilder = nullptr;
-        ResetScriptInput();
         GameFixture::TearDown();
     }
 

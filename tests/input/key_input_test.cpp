@@ -48,21 +48,21 @@ TEST_F(KeyInputTest, NeverInitialisedInstancesReleaseNothing)
 // that cannot be acquired because no format was set.
 struct InitFailure {
     bool mouse;
-    DInputCall failing;
+    bool DInputFaults::*failing;
     const char* text;
     bool hasDirectInput;
     bool hasDevice;
 };
 
 const InitFailure kInitFailures[] = {
-    {false, DInputCall::Create, "IDirectInput8-Interface nicht erstellt!", false, false},
-    {false, DInputCall::CreateDevice, "KeyboardObject konnte nicht angelegt werden!", true, false},
-    {false, DInputCall::SetDataFormat, "Datenformat konnte nicht gesetzt werden!", true, true},
-    {false, DInputCall::SetCooperativeLevel, "Kooperation konnte nicht gesetzt werden!", true, true},
-    {true, DInputCall::Create, "IDirectInput8-Objekt konnte nicht erstellt werden!", false, false},
-    {true, DInputCall::CreateDevice, "Maus-Objekt konnte nicht angelegt werden!", true, false},
-    {true, DInputCall::SetDataFormat, "Datenformat konnte nicht gesetzt werden!", true, true},
-    {true, DInputCall::SetCooperativeLevel, "Kooperation konnte nicht gesetzt werden!", true, true},
+    {false, &DInputFaults::create, "IDirectInput8-Interface nicht erstellt!", false, false},
+    {false, &DInputFaults::createDevice, "KeyboardObject konnte nicht angelegt werden!", true, false},
+    {false, &DInputFaults::setDataFormat, "Datenformat konnte nicht gesetzt werden!", true, true},
+    {false, &DInputFaults::setCooperativeLevel, "Kooperation konnte nicht gesetzt werden!", true, true},
+    {true, &DInputFaults::create, "IDirectInput8-Objekt konnte nicht erstellt werden!", false, false},
+    {true, &DInputFaults::createDevice, "Maus-Objekt konnte nicht angelegt werden!", true, false},
+    {true, &DInputFaults::setDataFormat, "Datenformat konnte nicht gesetzt werden!", true, true},
+    {true, &DInputFaults::setCooperativeLevel, "Kooperation konnte nicht gesetzt werden!", true, true},
 };
 
 void PrintTo(const InitFailure& c, std::ostream* os)
@@ -76,7 +76,9 @@ template <typename Input>
 void CheckFailedInit(const InitFailure& c, int liveBefore)
 {
     Input input;
-    DInputFailNextCall(c.failing);
+    DInputFaults faults;
+    faults.*c.failing = true;
+    SetDInputFaults(faults);
     EXPECT_FALSE(input.Init(nullptr));
     EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{c.text});
     EXPECT_EQ(input.directInput != nullptr, c.hasDirectInput);
@@ -86,12 +88,12 @@ void CheckFailedInit(const InitFailure& c, int liveBefore)
         ScriptSetKey(DIK_D, true);
         // A device whose level could not be set keeps the default background level and
         // reads on; the game never relies on it either way.
-        if (c.failing != DInputCall::SetCooperativeLevel) {
+        if (c.failing != &DInputFaults::setCooperativeLevel) {
             EXPECT_FALSE(input.IsKeyDown(DIK_D));
         }
     } else {
         ScriptSetButton(0, true);
-        if (c.failing != DInputCall::SetCooperativeLevel) {
+        if (c.failing != &DInputFaults::setCooperativeLevel) {
             EXPECT_FALSE(input.IsButtonDown(0));
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/win/time_source.h"
 #include "render/render_device.h"
 #include "tests/render/replayed_device.h"
+#include "tests/support/test_seams.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ protected:
     void SetUp() override
     {
         UseRecordingDevice(true);
+        ResetTestSeams();
         SetTimeSource(FakeClock);
-        ResetFrameRateSample();
         live = LiveDirect3DObjects();
     }
     void TearDown() override
     {
-        SetTimeSource(nullptr);
+        ResetTestSeams();
         UseRecordingDevice(false);
         EXPECT_EQ(LiveDirect3DObjects(), live);
     }

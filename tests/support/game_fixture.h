@@ -24,6 +24,7 @@
 #include "platform/win/win_script.h"
 #include "tests/support/files.h"
 #include "tests/support/test_scratch.h"
+#include "tests/support/test_seams.h"
 
 namespace game_fixture {
 
@@ -114,7 +115,7 @@ protected:
     {
         savedHost_ = ChosenHost();
         ChooseHost({.headless = true, .paced = false, .audio = false, .scripted = true});
-        ResetScriptSeams();
+        ResetTestSeams();
         UseRecordingDevice(true);
         liveBefore_ = LiveDirect3DObjects();
 
@@ -133,7 +134,7 @@ protected:
         game_.reset();
         EXPECT_EQ(LiveDirect3DObjects(), liveBefore_) << "Direct3D objects outlived the game";
         UseRecordingDevice(false);
-        ResetScriptSeams();
+        ResetTestSeams();
         ChooseHost(savedHost_);
         tempDir_.reset();
     }

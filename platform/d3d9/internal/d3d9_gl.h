@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_frame_pacer.h"
 #include "platform/d3d9/internal/d3d9_frame_plan.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/d3d9/internal/d3d9_sub_buffer.h"
@@ -172,7 +171,6 @@ private:
     GLint textured_ = -1, colourOp_ = -1, alphaOp_ = -1;  // its uniforms' locations
     int appliedRounding_ = -1;                            // the program as last set: 0 off, 1 on, -1 unknown
     int appliedOps_[7] = {-1, -1, -1, -1, -1, -1, -1};    // textured, colour and alpha ops as last set
-    FramePacer pacer_;
     // A software renderer queues frames without limit when nothing waits for them (headless,
     // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest
     // waited for before the next is queued.

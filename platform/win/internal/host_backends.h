@@ -82,7 +82,7 @@ struct Presentation {
     bool shown;      // copied to the visible window and swapped; else kept in the back buffer
     bool paced;      // each Present waits for the display, or a 60 Hz pace
     bool frameSkip;  // a frame identical to the one shown is not drawn again
-    bool tickless;   // at rest, the loop sleeps until something waits (d3d9_rest.h)
+    bool tickless;   // at rest, the loop sleeps until something waits (rest.h)
 };
 
 // ---- the table

@@ -1,6 +1,6 @@
 // Internal to platform/: which object handles a window's messages, the pieces of the
-// message queue that the window and dialog classes share, and the rest's wait that the
-// d3d9 and input stand-ins use.
+// message queue that the window and dialog classes share, and the rest's wait and its
+// frames that the input stand-in follows.
 #pragma once
 
 #include <chrono>
@@ -27,3 +27,9 @@ bool WaitForMessageOrInput(std::chrono::steady_clock::time_point deadline);
 // The input stand-in tells the wait whether input waits for the game: a key or button
 // held, a press kept for a frame, a change no frame has read. Null: none ever waits.
 void SetInputWaitingProbe(bool (*probe)());
+
+// True while the frame loop runs frames that passed at rest (rest.h, frame_pacer.cpp).
+// They ran, as far as the game can tell, before whatever ended the rest came, and nothing
+// waited then: PeekMessage finds no message, every key and button reads up, and the cursor
+// stays where it was last read before the rest.
+bool PassingRestFrames();
