@@ -52,7 +52,8 @@ TEST_F(ChildLocaleTest, HelpersReadUtf8AndKeepThePlayersOtherSettings)
     const LocaleCase cases[] = {
         {"nothing set", {}, "LC_MESSAGES=\"POSIX\""},
         {"LANG=C", {{"LANG", "C"}}, "LC_MESSAGES=\"C\""},
-        {"LC_ALL=POSIX", {{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "C.UTF-8"}, {"LC_ALL", "POSIX"}},
+        {"LC_ALL=POSIX",
+         {{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "C.UTF-8"}, {"LC_ALL", "POSIX"}},
          "LC_MESSAGES=\"POSIX\""},
         {"LC_ALL=C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, "LC_ALL=C.UTF-8"},
     };
