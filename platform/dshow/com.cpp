@@ -1,8 +1,8 @@
 // COM's entry points for the one class we serve: the per-thread initialisation count and
 // CoCreateInstance of the filter graph.
 #include "platform/dshow/dshow.h"
+#include "platform/dshow/internal/audio_output.h"
 #include "platform/dshow/internal/filter_graph.h"
-#include "platform/dshow/internal/mixer_device.h"
 
 namespace {
 thread_local int comInitCount = 0;

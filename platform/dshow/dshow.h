@@ -1,6 +1,8 @@
-// The COM and DirectShow subset the game calls, declared by us and backed by SDL2_mixer:
-// one filter graph object that answers the five interfaces below. Without an audio device
-// CoCreateInstance fails and the game runs silent. The graph lives until its last
+// The COM and DirectShow subset the game calls, declared by us and backed by libmpg123 and
+// SDL's audio: one filter graph object that answers the five interfaces below. The graph
+// keeps its own clock: without an audio device (none there, or the sound server gone) it
+// runs silent on that clock, with every call, event and volume as with one, and it is
+// heard from where the clock stands once a device is there. The graph lives until its last
 // reference is released; then playback stops and the decoder is freed.
 #pragma once
 
@@ -35,7 +37,7 @@ extern const GUID TIME_FORMAT_MEDIA_TIME;
 
 struct IGraphBuilder : IUnknown {
     // Loads the file as the graph's track, replacing any earlier one. Fails with
-    // VFW_E_NOT_FOUND for a missing file, VFW_E_UNSUPPORTED_STREAM for one the mixer cannot
+    // VFW_E_NOT_FOUND for a missing file, VFW_E_UNSUPPORTED_STREAM for one the decoder cannot
     // decode, E_INVALIDARG for a path that is no valid Unicode; the graph keeps no track then.
     virtual HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) = 0;
 
@@ -62,7 +64,7 @@ struct IMediaEventEx : IUnknown {
     virtual HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) = 0;
     virtual HRESULT FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) = 0;
     // Each event queued from now on posts message msg (wParam 0, lParam instanceData) to
-    // window, through PostMessageA from the mixer's thread. A null window posts nothing.
+    // window, through PostMessageA from the graph's own thread. A null window posts nothing.
     virtual HRESULT SetNotifyWindow(OAHWND window, LONG msg, LONG_PTR instanceData) = 0;
 
 protected:
@@ -84,7 +86,8 @@ protected:
 
 struct IBasicAudio : IUnknown {
     // Hundredths of a decibel: 0 is full volume, -10000 silence; outside that E_INVALIDARG.
-    // The volume belongs to the graph and survives every restart of the track.
+    // The volume belongs to the graph and survives every restart of the track. At silence
+    // the track runs on its clock with nothing decoded and no audio device held.
     virtual HRESULT put_Volume(LONG volume) = 0;
     virtual HRESULT get_Volume(LONG* volume) = 0;
 
@@ -100,8 +103,9 @@ protected:
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 // Only CLSID_FilterGraph in process, after CoInitialize on this thread (else
-// CO_E_NOTINITIALIZED). REGDB_E_CLASSNOTREG when the run has no audio (HostOptions::audio false),
-// E_FAIL when no audio device opens: the game then runs silent. One graph object answers
+// CO_E_NOTINITIALIZED). REGDB_E_CLASSNOTREG when the run has no audio (HostOptions::audio
+// false): the game then runs silent. A graph is made whether or not an audio device opens
+// (see above). One graph object answers
 // IID_IUnknown, IID_IGraphBuilder, IID_IMediaControl, IID_IMediaEventEx, IID_IMediaSeeking
 // and IID_IBasicAudio with one shared reference count.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** out);

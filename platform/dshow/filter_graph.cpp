@@ -1,38 +1,46 @@
-// The filter graph on SDL_mixer: one object answering the five interfaces the game queries,
-// holding its track, play state, volume and event queue. Implements rendering one file,
+// The filter graph: one object answering the five interfaces the game queries, holding its
+// track, play state, volume, clock and event queue. Implements rendering one file,
 // run/pause/stop, absolute seeking in media time, the end-of-track event with its window
-// notification, and the volume. Leaves out filters, pins, clocks, stop positions, rates and
-// every event but EC_COMPLETE.
+// notification, and the volume. Leaves out filters, pins, stop positions, rates and every
+// event but EC_COMPLETE.
+//
+// The graph keeps time itself, as a graph's reference clock does: a running track's
+// position is where it was when last set or started, plus the time since. The audio device
+// only renders what the clock says: a silent graph (muted, or with no device to play on)
+// decodes nothing and holds no device, and when it sounds again the decoder is put where
+// the clock stands, so the player hears what a track played at silence would be at.
 #include "platform/dshow/internal/filter_graph.h"
 
-#include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
-#include "platform/dshow/internal/mixer_device.h"
+#include "platform/dshow/internal/audio_output.h"
+#include "platform/dshow/internal/mp3_track.h"
 #include "platform/win/internal/com_object.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_api.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr double kUnitsPerSecond = 1e7;  // media time counts 100 ns
-
-class FilterGraph;
-
-// Guards what the mixer's thread touches: which graph's track is in the mixer, and every
-// graph's ended flag, event queue and notification target. Never held across a mixer call:
-// the mixer calls the end-of-track hook with its own lock held, and that hook takes this one.
-std::mutex graphLock;
-FilterGraph* soundingGraph = nullptr;
-
-void OnTrackFinished();
+constexpr LONG kSilence = -10000;
+// A device that opens this soon after Run starts the track where Run left it, as a real
+// renderer does; later (no device then), the track goes on where its clock has got to.
+constexpr auto kStartGrace = std::chrono::seconds(1);
+// How long the device waits at the end of a sounding track for the game to rewind it: the
+// notification is handled at the game's next message pump, within a frame, and the device
+// holds a third of a second queued meanwhile.
+constexpr auto kRewindWait = std::chrono::milliseconds(40);
 
 struct QueuedEvent {
     LONG code;
@@ -54,28 +62,20 @@ struct Notification {
 enum class GraphState { Stopped, Paused, Running };
 
 class FilterGraph final
-    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IBasicAudio> {
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IBasicAudio>,
+      public AudioFeed {
 public:
-    bool OpenDevice()
-    {
-        holdsMixer_ = AcquireMixer(OnTrackFinished);
-        return holdsMixer_;
-    }
+    FilterGraph() : ender_([this] { EndWhenDue(); }) {}
 
     ~FilterGraph() override
     {
-        TakeOutOfMixer();
-        if (music_) Mix_FreeMusic(music_);
-        if (holdsMixer_) ReleaseMixer();
-    }
-
-    // Called with graphLock held, on whichever thread saw the track end.
-    Notification QueueCompleteLocked()
-    {
-        ended_ = true;
-        events_.push_back({EC_COMPLETE, S_OK, 0});
-        eventArrived_.notify_all();
-        return notify_;
+        StopFeed(this);  // the device never calls us again
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            closing_ = true;
+        }
+        clockChanged_.notify_all();
+        ender_.join();
     }
 
     // --- IUnknown
@@ -106,59 +106,46 @@ public:
         if (!file) return E_POINTER;
         std::string path;
         if (!WideToUtf8(file, path)) return E_INVALIDARG;
-        TakeOutOfMixer();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-        startSeconds_ = 0.0;
-        SetEnded(false);
+        std::unique_ptr<Mp3Track> track;
+        HRESULT hr = VFW_E_NOT_FOUND;
         struct stat info;
-        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return VFW_E_NOT_FOUND;
-        music_ = Mix_LoadMUS(path.c_str());
-        if (!music_) return VFW_E_UNSUPPORTED_STREAM;
-        if (state_ == GraphState::Running) return PlayFrom(0.0);
-        return S_OK;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) track = Mp3Track::Open(path, &hr);
+        std::unique_ptr<Mp3Track> old;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            old = std::move(track_);
+            track_ = std::move(track);
+            SetPositionLocked(0.0);
+            ended_ = false;
+            if (state_ == GraphState::Running) startedAt_ = Clock::now();
+        }
+        Changed();
+        return hr;
     }
 
     // --- IMediaControl
     HRESULT Run() override
     {
-        if (state_ == GraphState::Running) return S_OK;
-        const GraphState previous = state_;
-        state_ = GraphState::Running;
-        if (!music_) return S_OK;
-        if (previous == GraphState::Paused && IsSounding()) {
-            Mix_ResumeMusic();
-            return S_OK;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (state_ == GraphState::Running) return S_OK;
+            state_ = GraphState::Running;
+            anchorTime_ = Clock::now();
+            startedAt_ = anchorTime_;
+            decoderStale_ = true;
         }
-        // A track that played to its end stays there until it is positioned again.
-        if (Ended()) return S_OK;
-        const HRESULT hr = PlayFrom(startSeconds_);
-        if (FAILED(hr)) state_ = previous;
-        return hr;
-    }
-
-    HRESULT Pause() override
-    {
-        if (state_ == GraphState::Running && IsSounding()) Mix_PauseMusic();
-        state_ = GraphState::Paused;
+        Changed();
         return S_OK;
     }
 
-    HRESULT Stop() override
-    {
-        if (IsSounding()) {
-            startSeconds_ = CurrentSeconds();
-            TakeOutOfMixer();
-        }
-        state_ = GraphState::Stopped;
-        return S_OK;
-    }
+    HRESULT Pause() override { return Hold(GraphState::Paused); }
+    HRESULT Stop() override { return Hold(GraphState::Stopped); }
 
     // --- IMediaEventEx
     HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) override
     {
         if (!eventCode || !param1 || !param2) return E_POINTER;
-        std::unique_lock<std::mutex> guard(graphLock);
+        std::unique_lock<std::mutex> guard(lock_);
         const auto queued = [this] { return !events_.empty(); };
         if (!queued()) {
             if (msTimeout == 0) return E_ABORT;
@@ -181,7 +168,7 @@ public:
 
     HRESULT SetNotifyWindow(OAHWND window, LONG msg, LONG_PTR instanceData) override
     {
-        std::lock_guard<std::mutex> guard(graphLock);
+        std::lock_guard<std::mutex> guard(lock_);
         notify_.window = reinterpret_cast<HWND>(window);
         notify_.message = static_cast<UINT>(msg);
         notify_.instance = instanceData;
@@ -208,141 +195,195 @@ public:
         if (how == AM_SEEKING_NoPositioning) return S_OK;
         if (how != AM_SEEKING_AbsolutePositioning) return E_NOTIMPL;
         if (!current) return E_POINTER;
-
-        double seconds = *current > 0 ? static_cast<double>(*current) / kUnitsPerSecond : 0.0;
-        const double duration = music_ ? Mix_MusicDuration(music_) : -1.0;
-        if (duration >= 0.0 && seconds > duration) seconds = duration;
-        startSeconds_ = seconds;
-        SetEnded(false);
-        if (!music_) return S_OK;
-        // Succeeds unless the track ended just now, on the mixer's thread.
-        if (IsSounding() && Mix_SetMusicPosition(seconds) == 0) return S_OK;
-        if (state_ == GraphState::Running) return PlayFrom(seconds);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            double seconds = *current > 0 ? static_cast<double>(*current) / kUnitsPerSecond : 0.0;
+            if (track_ && seconds > track_->Seconds()) seconds = track_->Seconds();
+            SetPositionLocked(seconds);
+            ended_ = false;  // a running graph whose track had ended plays on from here
+        }
+        Changed();
         return S_OK;
     }
 
     HRESULT GetCurrentPosition(LONGLONG* current) override
     {
         if (!current) return E_POINTER;
-        *current = std::llround(CurrentSeconds() * kUnitsPerSecond);
+        std::lock_guard<std::mutex> guard(lock_);
+        *current = std::llround(PositionLocked(Clock::now()) * kUnitsPerSecond);
         return S_OK;
     }
 
     // --- IBasicAudio
     HRESULT put_Volume(LONG volume) override
     {
-        if (volume < -10000 || volume > 0) return E_INVALIDARG;
-        volume_ = volume;
-        if (IsSounding()) Mix_VolumeMusic(MixerVolumeFor(volume_));
+        if (volume < kSilence || volume > 0) return E_INVALIDARG;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if ((volume_ == kSilence) != (volume == kSilence)) decoderStale_ = true;
+            if (volume == kSilence) startedAt_ = {};  // sounding again is no start of the track
+            volume_ = volume;
+            level_ = VolumeLevelFor(volume);
+        }
+        Changed();
         return S_OK;
     }
 
     HRESULT get_Volume(LONG* volume) override
     {
         if (!volume) return E_POINTER;
+        std::lock_guard<std::mutex> guard(lock_);
         *volume = volume_;
         return S_OK;
     }
 
-private:
-    bool IsSounding() const
+    // --- AudioFeed, on the device's thread
+    void Fill(std::int16_t* frames, int count, bool freshDevice) override
     {
-        std::lock_guard<std::mutex> guard(graphLock);
-        return soundingGraph == this;
-    }
-
-    bool Ended() const
-    {
-        std::lock_guard<std::mutex> guard(graphLock);
-        return ended_;
-    }
-
-    void SetEnded(bool ended)
-    {
-        std::lock_guard<std::mutex> guard(graphLock);
-        ended_ = ended;
-    }
-
-    // Halting reaches the end-of-track hook too; it is no longer ours by then, so it is
-    // not taken for the end of the track.
-    void TakeOutOfMixer()
-    {
-        bool wasSounding;
-        {
-            std::lock_guard<std::mutex> guard(graphLock);
-            wasSounding = soundingGraph == this;
-            if (wasSounding) soundingGraph = nullptr;
-        }
-        if (wasSounding) Mix_HaltMusic();
-    }
-
-    // Plays the track once from seconds; the mixer never loops it.
-    HRESULT PlayFrom(double seconds)
-    {
-        {
-            // Whatever track sounds now is replaced, and its halt is nobody's end of track.
-            std::lock_guard<std::mutex> guard(graphLock);
-            soundingGraph = nullptr;
-        }
-        Mix_VolumeMusic(MixerVolumeFor(volume_));
-        if (Mix_FadeInMusicPos(music_, 1, 0, seconds) != 0) return E_FAIL;
-        {
-            std::lock_guard<std::mutex> guard(graphLock);
-            ended_ = false;
-            soundingGraph = this;
-        }
-        // A track that ended before it was ours above went unreported by the hook.
-        if (!Mix_PlayingMusic()) {
-            Notification notification;
-            {
-                std::lock_guard<std::mutex> guard(graphLock);
-                if (soundingGraph != this) return S_OK;
-                soundingGraph = nullptr;
-                notification = QueueCompleteLocked();
+        std::unique_lock<std::mutex> guard(lock_);
+        const auto now = Clock::now();
+        if (freshDevice) {
+            decoderStale_ = true;
+            // The device opened for a track just started: the track starts now, not where
+            // its clock got to while the device opened.
+            if (Advancing() && now - startedAt_ < kStartGrace) {
+                anchorSeconds_ = PositionLocked(startedAt_);
+                anchorTime_ = now;
+                clockChanged_.notify_all();
             }
-            notification.Post();
+            startedAt_ = {};
         }
+        int filled = Decode(frames, count);
+        if (filled < count && Sounding()) {
+            // The decoder is through: the track ends here rather than when its clock gets
+            // there, a buffer later, and the device waits a moment for the game to start it
+            // again, so the loop joins without a buffer of silence.
+            const Notification notification = EndLocked();
+            guard.unlock();
+            notification.Post();
+            guard.lock();
+            clockChanged_.wait_for(guard, kRewindWait, [this] { return !ended_ || closing_; });
+            filled += Decode(frames + filled * kOutputChannels, count - filled);
+        }
+        std::fill(frames + filled * kOutputChannels, frames + count * kOutputChannels, std::int16_t{0});
+    }
+
+private:
+    // Under lock_: up to count frames of the sounding track, at the graph's volume.
+    int Decode(std::int16_t* frames, int count)
+    {
+        if (!Sounding() || count <= 0) return 0;
+        if (decoderStale_) {
+            track_->SeekTo(PositionLocked(Clock::now()));
+            decoderStale_ = false;
+        }
+        const int filled = track_->Read(frames, count);
+        if (level_ < 128)
+            for (int i = 0; i < filled * kOutputChannels; ++i)
+                frames[i] = static_cast<std::int16_t>(frames[i] * level_ / 128);
+        return filled;
+    }
+
+    // Under lock_: the track is at its end; the caller posts the notification unlocked.
+    Notification EndLocked()
+    {
+        ended_ = true;
+        anchorSeconds_ = track_->Seconds();
+        startedAt_ = {};
+        events_.push_back({EC_COMPLETE, S_OK, 0});
+        eventArrived_.notify_all();
+        clockChanged_.notify_all();
+        return notify_;
+    }
+
+    bool Advancing() const { return state_ == GraphState::Running && track_ && !ended_; }
+    bool Sounding() const { return Advancing() && volume_ != kSilence; }
+
+    double PositionLocked(Clock::time_point now) const
+    {
+        if (!Advancing()) return anchorSeconds_;
+        const double elapsed = std::chrono::duration<double>(now - anchorTime_).count();
+        return std::min(anchorSeconds_ + std::max(elapsed, 0.0), track_->Seconds());
+    }
+
+    void SetPositionLocked(double seconds)
+    {
+        anchorSeconds_ = seconds;
+        anchorTime_ = Clock::now();
+        decoderStale_ = true;
+    }
+
+    HRESULT Hold(GraphState state)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            anchorSeconds_ = PositionLocked(Clock::now());
+            state_ = state;
+            startedAt_ = {};
+        }
+        Changed();
         return S_OK;
     }
 
-    double CurrentSeconds() const
+    // After every change of state, position or volume: the device is wanted exactly while
+    // the graph sounds, and the end of the track is due at a new time. Outside lock_: the
+    // device holds its own lock while it fills, and takes ours inside it.
+    void Changed()
     {
-        if (!music_) return startSeconds_;
-        if (IsSounding()) {
-            const double position = Mix_GetMusicPosition(music_);
-            if (position >= 0.0) return position;
-        } else if (Ended()) {
-            const double duration = Mix_MusicDuration(music_);
-            if (duration >= 0.0) return duration;
+        bool sounding;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            sounding = Sounding();
         }
-        return startSeconds_;
+        clockChanged_.notify_all();
+        if (sounding)
+            StartFeed(this);
+        else
+            StopFeed(this);
     }
 
-    bool holdsMixer_ = false;
-    Mix_Music* music_ = nullptr;
-    GraphState state_ = GraphState::Stopped;
-    double startSeconds_ = 0.0;  // where playback starts when it is not sounding
-    LONG volume_ = 0;
-    // Under graphLock:
-    bool ended_ = false;
-    std::deque<QueuedEvent> events_;
-    std::condition_variable eventArrived_;
-    Notification notify_;
-};
-
-// The mixer's end-of-track hook, on its own thread (or inside a halt on ours).
-void OnTrackFinished()
-{
-    Notification notification;
+    // The ender's thread: sleeps until the running track's clock reaches its end, then
+    // queues EC_COMPLETE and posts the notification; a sounding track that the decoder is
+    // through has ended already (Fill). It wakes for nothing else.
+    void EndWhenDue()
     {
-        std::lock_guard<std::mutex> guard(graphLock);
-        FilterGraph* graph = soundingGraph;
-        if (!graph) return;
-        soundingGraph = nullptr;
-        notification = graph->QueueCompleteLocked();
+        std::unique_lock<std::mutex> guard(lock_);
+        while (!closing_) {
+            if (!Advancing()) {
+                clockChanged_.wait(guard);
+                continue;
+            }
+            const double left = track_->Seconds() - PositionLocked(Clock::now());
+            if (left > 0) {
+                clockChanged_.wait_for(guard, std::chrono::duration<double>(left));
+                continue;
+            }
+            const Notification notification = EndLocked();
+            guard.unlock();
+            notification.Post();
+            guard.lock();
+        }
     }
-    notification.Post();
-}
+
+    // Under lock_:
+    std::unique_ptr<Mp3Track> track_;
+    GraphState state_ = GraphState::Stopped;
+    double anchorSeconds_ = 0.0;    // the position at anchorTime_
+    Clock::time_point anchorTime_;  // since when a running track has advanced from there
+    Clock::time_point startedAt_;   // when Run last started the track; cleared at the device's first fill
+    bool decoderStale_ = true;      // the decoder is not where the clock is
+    bool ended_ = false;
+    LONG volume_ = 0;
+    int level_ = 128;
+    std::deque<QueuedEvent> events_;
+    Notification notify_;
+    bool closing_ = false;
+
+    std::mutex lock_;
+    std::condition_variable eventArrived_;
+    std::condition_variable clockChanged_;
+    std::thread ender_;  // last: it starts once everything above is made
+};
 
 }  // namespace
 
@@ -350,10 +391,6 @@ HRESULT CreateFilterGraph(REFIID riid, void** out)
 {
     *out = nullptr;
     auto* graph = new FilterGraph;
-    if (!graph->OpenDevice()) {
-        graph->Release();
-        return E_FAIL;
-    }
     const HRESULT hr = graph->QueryInterface(riid, out);
     graph->Release();  // the reference made with the object; the caller holds the one queried
     return hr;

@@ -85,11 +85,43 @@ TEST(Com, NoAudioMeansNoGraph)
     EXPECT_EQ(graph, nullptr);
     ChooseHost(HostOptions{});
 
-    // A host whose audio driver cannot be opened.
+    CoUninitialize();
+}
+
+// A host with no audio device that opens still has the graph, as the designed platform has
+// without a sound card: it runs silent on its clock, with its volume and events as ever.
+TEST(Com, NoAudioDeviceStillMakesAGraphThatRunsSilent)
+{
+    DiskAudio audio("nodevice");
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    graph = &graph;
-    EXPECT_EQ(CreateGraph(&graph), E_FAIL);
-    EXPECT_EQ(graph, nullptr);
+    ASSERT_TRUE(WriteToneMp3(audio.dir() / "tone.mp3", 0.3));
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    IGraphBuilder* builder = nullptr;
+    ASSERT_EQ(CreateGraph(reinterpret_cast<void**>(&builder)), S_OK);
+    IMediaControl* control = nullptr;
+    IMediaEventEx* events = nullptr;
+    IBasicAudio* volume = nullptr;
+    ASSERT_EQ(builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+    ASSERT_EQ(builder->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events)), S_OK);
+    ASSERT_EQ(builder->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&volume)), S_OK);
+    ASSERT_EQ(builder->RenderFile((audio.dir() / "tone.mp3").wstring().c_str(), nullptr), S_OK);
+    ASSERT_EQ(control->Run(), S_OK);
+    const auto ran = std::chrono::steady_clock::now();
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 3000), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    // Never before the track's end; late only by as much as a busy machine delays this thread.
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
+    EXPECT_GE(waited, 0.28);
+    EXPECT_LT(waited, 1.5);
+    ASSERT_EQ(volume->put_Volume(-10000), S_OK);
+    LONG level = 0;
+    EXPECT_EQ(volume->get_Volume(&level), S_OK);
+    EXPECT_EQ(level, -10000);
+    for (IUnknown* face : std::initializer_list<IUnknown*>{volume, events, control, builder}) face->Release();
+    EXPECT_EQ(audio.Frames(), 0);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
     CoUninitialize();
 }
 
@@ -157,11 +189,11 @@ TEST(Com, GraphPlaysUntilItsLastReferenceIsGone)
     const long playing = audio.Frames();
     EXPECT_GT(audio.Peak(playing - kRate / 10, playing), 8000);
 
-    // The last reference stops playback and closes the device: nothing more is written.
+    // The last reference stops playback and closes the device (within a buffer): nothing
+    // more is written.
     seeking->Release();
-    const long closed = audio.Frames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_LE(audio.Frames() - closed, 2048);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(audio.StaysClosed());
 
     // And the device opens again for a new graph.
     void* again = nullptr;

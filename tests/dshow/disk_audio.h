@@ -1,6 +1,7 @@
-// What the music tests listen with: SDL's "disk" audio driver writes the mixed output
-// (44.1 kHz, 16-bit, stereo, as the mixer opens it) to a file in real time, so a test can
-// read back what was heard when.
+// What the music tests listen with: SDL's "disk" audio driver writes the device's output
+// (44.1 kHz, 16-bit, stereo) to a file in real time, a buffer at a time, so a test can read
+// back what was heard when. The file is begun anew each time the device opens, and stops
+// growing while it is closed: a silent graph holds no device.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dshow/internal/audio_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace dshow_test {
@@ -29,6 +31,9 @@ public:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
+
+    // The graphs are gone by now: the next test's device must not be this one.
+    ~DiskAudio() { WaitForIdleOutput(); }
 
     const std::filesystem::path& dir() const { return dir_.path(); }
     const std::filesystem::path& file() const { return file_; }
@@ -48,6 +53,26 @@ public:
         const auto limit = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 3000);
         while (Frames() < target) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Whether the device stays closed: the file does not grow over a buffer and a half.
+    bool StaysClosed() const
+    {
+        const long before = Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return Frames() == before;
+    }
+
+    // Waits until the device writes again (it opened, or it goes on); false on time-out.
+    bool Opens() const
+    {
+        const long before = Frames();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (Frames() == before) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -3,6 +3,10 @@
 // it refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "platform/dshow/dshow.h"
 #include "platform/win/windows_api.h"
 #include "tests/dshow/disk_audio.h"
@@ -68,35 +72,45 @@ protected:
     IBasicAudio* volume_ = nullptr;
 };
 
-// Margin around a change of volume or state: one mixing buffer plus the driver's file buffer.
-constexpr double kSettle = 0.1;
+// A device buffer is 0.37 s, and the disk driver writes each one as it begins: what was
+// heard lags the file by up to a buffer.
+constexpr double kBuffer = 0.4;
+constexpr double kFrame = 1.0 / 60;  // the game's frame
 
 TEST_F(GraphTest, SilentUntilRunThenHeard)
 {
-    ASSERT_EQ(RenderTone(1.0), S_OK);
-    ASSERT_TRUE(audio_->Advance(0.15));
-    EXPECT_EQ(RecentPeak(0.15), 0);
+    ASSERT_EQ(RenderTone(2.0), S_OK);
+    EXPECT_TRUE(audio_->StaysClosed());  // nothing to play, so no device
     ASSERT_EQ(control_->Run(), S_OK);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.2));
     EXPECT_GT(RecentPeak(0.2), 10000);  // the tone's 12000, at full volume
 }
 
-TEST_F(GraphTest, MuteKeepsTheTrackGoingAndUnmuteIsFullVolume)
+// Muted, the graph decodes nothing and holds no device, while its clock runs on as a track
+// played at silence would: unmuted, it is heard from there, not from where it was muted.
+TEST_F(GraphTest, MutedTheClockRunsOnWithNoDeviceAndUnmuteIsHeardFromThere)
 {
-    ASSERT_EQ(RenderTone(1.5), S_OK);
+    ASSERT_TRUE(WriteStepsMp3(dir_ / "steps.mp3", {4000, 4000, 16000, 16000}));
+    ASSERT_EQ(builder_->RenderFile((dir_ / "steps.mp3").wstring().c_str(), nullptr), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    ASSERT_TRUE(audio_->Advance(0.2));
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.3));
+    EXPECT_LT(RecentPeak(0.2), 6000);  // the quiet first seconds
 
     ASSERT_EQ(volume_->put_Volume(-10000), S_OK);
-    ASSERT_TRUE(audio_->Advance(kSettle));
-    const double mutedAt = Position();
-    ASSERT_TRUE(audio_->Advance(0.3));
-    EXPECT_EQ(RecentPeak(0.3), 0);
-    EXPECT_GT(Position() - mutedAt, 0.2);
-
+    const auto mutedAt = std::chrono::steady_clock::now();
+    const double mutedPosition = Position();
+    EXPECT_LT(mutedPosition, 1.5);
+    EXPECT_TRUE(audio_->StaysClosed());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
     ASSERT_EQ(volume_->put_Volume(0), S_OK);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
-    EXPECT_GT(RecentPeak(0.2), 10000);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - mutedAt).count();
+    EXPECT_NEAR(Position(), mutedPosition + elapsed, kFrame);  // as silent playback would be
+
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.1));
+    EXPECT_GT(RecentPeak(0.1), 13000);  // the loud seconds: on from where the clock stands
     LONG level = 1;
     EXPECT_EQ(volume_->get_Volume(&level), S_OK);
     EXPECT_EQ(level, 0);
@@ -114,7 +128,13 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
     LONG code = 0;
     LONG_PTR p1 = 1, p2 = 1;
     EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // nothing yet, and no waiting
+    const auto ran = std::chrono::steady_clock::now();
     ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
+    // Muted, the end comes when the track would have ended: never before, and late only by as
+    // much as a busy machine keeps this thread from running.
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
+    EXPECT_GE(waited, 0.38);
+    EXPECT_LT(waited, 1.5);
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(p1, S_OK);
     EXPECT_EQ(p2, 0);
@@ -140,36 +160,45 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
         S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
     EXPECT_LT(Position(), 0.1);
-    ASSERT_TRUE(audio_->Advance(0.2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_GT(Position(), 0.1);
-    EXPECT_EQ(RecentPeak(0.2), 0);
+    EXPECT_EQ(audio_->Frames(), 0);  // muted all along: no device was ever opened
     ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
+
+    // Heard, the end comes as the track's last buffer is played, and a rewind plays on.
+    ASSERT_EQ(volume_->put_Volume(0), S_OK);
+    ASSERT_EQ(
+        seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+        S_OK);
+    ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_GT(audio_->Peak(0, audio_->Frames()), 10000);
 }
 
 TEST_F(GraphTest, PauseHoldsAndStopKeepsThePosition)
 {
-    ASSERT_EQ(RenderTone(2.0), S_OK);
+    ASSERT_EQ(RenderTone(3.0), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    ASSERT_TRUE(audio_->Advance(0.3));
+    ASSERT_TRUE(audio_->Opens());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_EQ(control_->Pause(), S_OK);
     const double paused = Position();
-    EXPECT_GT(paused, 0.15);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
-    EXPECT_NEAR(Position(), paused, 0.01);
-    EXPECT_EQ(RecentPeak(0.2), 0);
+    EXPECT_GT(paused, 0.25);
+    EXPECT_TRUE(audio_->StaysClosed());  // a held track needs no device
+    EXPECT_NEAR(Position(), paused, 1e-6);
 
     ASSERT_EQ(control_->Run(), S_OK);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    ASSERT_TRUE(audio_->Opens());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_GT(RecentPeak(0.2), 10000);
 
     ASSERT_EQ(control_->Stop(), S_OK);
     const double stopped = Position();
-    EXPECT_GT(stopped, paused + 0.2);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
-    EXPECT_EQ(RecentPeak(0.2), 0);
-    EXPECT_NEAR(Position(), stopped, 0.01);
+    EXPECT_GT(stopped, paused + 0.15);
+    EXPECT_TRUE(audio_->StaysClosed());
+    EXPECT_NEAR(Position(), stopped, 1e-6);
     ASSERT_EQ(control_->Run(), S_OK);
     EXPECT_GE(Position(), stopped - 0.01);  // on from there, not from the start
     LONG code = 0;
@@ -252,9 +281,39 @@ TEST_F(GraphTest, ShippedTuneLoads)
     if (!std::filesystem::exists(tune)) GTEST_SKIP() << tune << " is not built";
     ASSERT_EQ(builder_->RenderFile(tune.wstring().c_str(), nullptr), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.3));
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.3));
     EXPECT_GT(RecentPeak(0.3), 0);
     EXPECT_GT(Position(), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged MP3 plays what can be decoded, and the decoder's complaints about the damage
+// never reach the player's terminal.
+TEST_F(GraphTest, ABrokenMp3PlaysWithoutAWordOnTheTerminal)
+{
+    ASSERT_TRUE(WriteToneMp3(dir_ / "broken.mp3", 2.0));
+    {
+        std::fstream file(dir_ / "broken.mp3", std::ios::binary | std::ios::in | std::ios::out);
+        for (const std::streamoff at : {std::streamoff{3000}, std::streamoff{9000}}) {
+            file.seekp(at);
+            const std::string junk =
+                "\xff\xfb\x12\x34 not a frame \xff\xe3\x00\x00" + std::string(700, '\x5a');
+            file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+    }
+    ::testing::internal::CaptureStderr();
+    const HRESULT loaded = builder_->RenderFile((dir_ / "broken.mp3").wstring().c_str(), nullptr);
+    const bool played = loaded == S_OK && control_->Run() == S_OK && audio_->Opens() && audio_->Advance(1.0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(played);
+    EXPECT_GT(RecentPeak(0.5), 10000);
+    // SDL's disk driver announces itself; nothing else may be said.
+    for (const char* word : {"mpg123", "Illegal", "resync", "Note:", "Warning", "error"})
+        EXPECT_EQ(said.find(word), std::string::npos) << said;
 }
 
 }  // namespace

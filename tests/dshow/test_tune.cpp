@@ -10,15 +10,39 @@
 
 namespace dshow_test {
 
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kHertz = 440.0;
+
+bool WritePcmMp3(const std::filesystem::path& path, const std::vector<short>& pcm);
+
+}  // namespace
+
 bool WriteToneMp3(const std::filesystem::path& path, double seconds, int amplitude)
 {
-    constexpr int kRate = 44100;
-    constexpr double kHertz = 440.0;
     const int frames = static_cast<int>(seconds * kRate);
     std::vector<short> pcm(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
         pcm[static_cast<size_t>(i)] =
             static_cast<short>(amplitude * std::sin(2.0 * M_PI * kHertz * i / kRate));
+    return WritePcmMp3(path, pcm);
+}
+
+bool WriteStepsMp3(const std::filesystem::path& path, std::initializer_list<int> amplitudes)
+{
+    std::vector<short> pcm;
+    for (int amplitude : amplitudes)
+        for (int i = 0; i < kRate; ++i)
+            pcm.push_back(static_cast<short>(amplitude * std::sin(2.0 * M_PI * kHertz * i / kRate)));
+    return WritePcmMp3(path, pcm);
+}
+
+namespace {
+
+bool WritePcmMp3(const std::filesystem::path& path, const std::vector<short>& pcm)
+{
+    const int frames = static_cast<int>(pcm.size());
 
     lame_global_flags* lame = lame_init();
     if (!lame) return false;
@@ -57,5 +81,7 @@ bool WriteToneMp3(const std::filesystem::path& path, double seconds, int amplitu
     lame_close(lame);
     return ok;
 }
+
+}  // namespace
 
 }  // namespace dshow_test

@@ -338,12 +338,14 @@ TEST_F(GameTest, StartsWithoutMediaOrAudioAndEndsWithoutDisplay)
               std::string::npos)
         << bare.out;
 
-    // No audio device: the game runs silent, and M changes nothing.
+    // No audio device: the game runs silent, with its music graph all the same, so M mutes
+    // as it does with a device.
     Script silent;
     silent.Tap("M").Dump(Path("silent.json"));
     Play(silent, {"SDL_AUDIODRIVER=nonexistent"});
-    EXPECT_EQ(Dump("silent.json")["music"].text, "none");
-    EXPECT_FALSE(Dump("silent.json")["musicMuted"].boolean);
+    EXPECT_EQ(Dump("silent.json")["music"].text, "playing");
+    EXPECT_TRUE(Dump("silent.json")["musicMuted"].boolean);
+    EXPECT_EQ(Dump("silent.json")["volume"].Int(), -10000);
 
     // The host's ALSA driver, which without a sound card fails to open any device: an
     // ordinary outcome, and alsa-lib's own complaints stay off the player's terminal.

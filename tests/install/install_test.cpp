@@ -307,8 +307,7 @@ TEST_F(Package, DebianPackageUnpacksAndPlays)
         names.insert(entry.substr(0, entry.find(' ')));
         at = end + 2;
     }
-    for (const char* library :
-         {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libstdc++6", "libc6", "libgl1", "libegl1"})
+    for (const char* library : {"libsdl2-2.0-0", "libmpg123-0", "libstdc++6", "libc6", "libgl1", "libegl1"})
         EXPECT_EQ(names.count(library), 1u) << library << " missing from: " << depends;
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
 

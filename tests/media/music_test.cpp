@@ -3,7 +3,11 @@
 // and a run without audio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "game/sudoku_game.h"
 #include "platform/win/afx.h"
@@ -115,41 +119,46 @@ protected:
     HostOptions savedHost_;
 };
 
-constexpr double kSettle = 0.1;  // a mixing buffer and the driver's file buffer
+constexpr double kFrame = 1.0 / 60;  // the game's frame
 
 TEST_F(MusicTest, StartUpPlaysTheTuneAtFullVolume)
 {
-    WriteTune(dir_, 1.0);
+    WriteTune(dir_, 2.0);
     Start();
     EXPECT_NE(game_->graphBuilder, nullptr);
     EXPECT_NE(game_->mediaControl, nullptr);
     EXPECT_NE(game_->mediaEvent, nullptr);
     EXPECT_NE(game_->mediaSeeking, nullptr);
     EXPECT_TRUE(MessageBoxLog().empty());  // the media time format is supported
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.2));
     EXPECT_GT(RecentPeak(0.2), 10000);
     EXPECT_FALSE(game_->musicMuted);
 }
 
-TEST_F(MusicTest, MuteKeepsTheTrackRunningAndUnmuteIsFullVolume)
+// Muted, nothing is decoded and the device is closed, so the sound server rests; unmuted,
+// the tune goes on where a tune played at silence would be, which is what the player hears.
+TEST_F(MusicTest, MuteRestsTheDeviceAndUnmuteGoesOnWhereSilentPlaybackWouldBe)
 {
-    WriteTune(dir_, 1.5);
+    ASSERT_TRUE(WriteStepsMp3(dir_ / "medien" / "MP3" / "test.mp3", {4000, 4000, 16000, 16000}));
     Start();
+    ASSERT_TRUE(audio_->Opens());
     ASSERT_TRUE(audio_->Advance(0.2));
 
     game_->ToggleMusic();
     EXPECT_TRUE(game_->musicMuted);
-    ASSERT_TRUE(audio_->Advance(kSettle));
-    const double mutedAt = Position();
-    ASSERT_TRUE(audio_->Advance(0.3));
-    EXPECT_EQ(RecentPeak(0.3), 0);
-    EXPECT_GT(Position() - mutedAt, 0.2);
+    const auto mutedAt = std::chrono::steady_clock::now();
+    const double mutedPosition = Position();
+    EXPECT_TRUE(audio_->StaysClosed());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - mutedAt).count();
+    EXPECT_NEAR(Position(), mutedPosition + elapsed, kFrame);
 
     game_->ToggleMusic();
     EXPECT_FALSE(game_->musicMuted);
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
-    EXPECT_GT(RecentPeak(0.2), 10000);
-    EXPECT_GT(Position(), mutedAt + 0.4);  // on from where it was, not from the start
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.1));
+    EXPECT_GT(RecentPeak(0.1), 13000);  // the loud half, at full volume
 }
 
 TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
@@ -163,17 +172,49 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
         EXPECT_NEAR(Position(), 0.4, 0.03) << "pass " << pass;
         ASSERT_TRUE(TakeNotification());
         EXPECT_LT(Position(), 0.1) << "pass " << pass;
-        ASSERT_TRUE(audio_->Advance(kSettle + 0.15));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_GT(Position(), 0.1) << "pass " << pass;
-        EXPECT_EQ(RecentPeak(0.15), 0) << "pass " << pass;
         EXPECT_TRUE(game_->musicMuted);
     }
+    // Muted, no device is held through the restarts.
+    EXPECT_TRUE(audio_->StaysClosed());
     // Unmuted at the start of the next pass, so the whole check falls inside the track.
     ASSERT_TRUE(NotificationArrives(3.0));
     ASSERT_TRUE(TakeNotification());
     game_->ToggleMusic();
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.1));
+    ASSERT_TRUE(audio_->Opens());
     EXPECT_GT(RecentPeak(0.1), 10000);
+}
+
+// Heard, the track ends as the decoder gets through it and the device waits the moment the
+// game takes to rewind, so the loop joins without a gap: the tone never falls silent for
+// longer than a few of its own zero crossings.
+TEST_F(MusicTest, TheLoopJoinsWithoutAGap)
+{
+    WriteTune(dir_, 0.6);
+    Start();
+    ASSERT_TRUE(audio_->Opens());
+    int restarts = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (TakeNotification()) ++restarts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(restarts, 3);
+    std::ifstream in(audio_->file(), std::ios::binary);
+    std::vector<std::int16_t> heard(static_cast<size_t>(audio_->Frames()) * 2);
+    in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+    // From the tone's first sound to its last, the longest quiet stretch in frames.
+    size_t first = 0, last = heard.size() / 2;
+    while (first < last && std::abs(heard[first * 2]) < 300) ++first;
+    while (last > first && std::abs(heard[(last - 1) * 2]) < 300) --last;
+    size_t longest = 0, run = 0;
+    for (size_t frame = first; frame < last; ++frame) {
+        run = std::abs(heard[frame * 2]) < 300 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GT(last - first, static_cast<size_t>(2.0 * kRate));
+    EXPECT_LT(longest, static_cast<size_t>(0.02 * kRate)) << "a gap of " << longest << " frames";
 }
 
 TEST_F(MusicTest, AfterReleaseAQueuedNotificationDoesNothing)
@@ -188,15 +229,14 @@ TEST_F(MusicTest, AfterReleaseAQueuedNotificationDoesNothing)
     EXPECT_EQ(game_->mediaEvent, nullptr);
     EXPECT_EQ(game_->mediaSeeking, nullptr);
     EXPECT_TRUE(ComBalanced());
-    // The graph is gone, and the audio device with it: nothing more is written.
-    const long closed = audio_->Frames();
 
     EXPECT_TRUE(TakeNotification());
     EXPECT_EQ(game_->graphBuilder, nullptr);
     game_->ReleaseMusic();  // the close box after the close button
     EXPECT_TRUE(ComBalanced());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(audio_->Frames(), closed);
+    // The graph is gone, and the audio device with it (within a buffer): nothing more is written.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(audio_->StaysClosed());
     EXPECT_FALSE(NotificationArrives(0.3));
 }
 
@@ -226,8 +266,7 @@ TEST_F(MusicTest, MissingTuneRunsSilentWithoutAMessage)
     Start();
     ASSERT_NE(game_->graphBuilder, nullptr);
     EXPECT_TRUE(MessageBoxLog().empty());
-    ASSERT_TRUE(audio_->Advance(0.3));
-    EXPECT_EQ(RecentPeak(0.3), 0);
+    EXPECT_TRUE(audio_->StaysClosed());  // nothing to play: no device is held
     EXPECT_FALSE(NotificationArrives(0.2));
 }
 
@@ -237,7 +276,8 @@ TEST_F(MusicTest, FindsTheTuneBelowADirectoryWithUmlauts)
     UseMediaBelow(exeDir);
     WriteTune(exeDir, 1.0);
     Start();
-    ASSERT_TRUE(audio_->Advance(kSettle + 0.2));
+    ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.2));
     EXPECT_GT(RecentPeak(0.2), 10000);
 }
 

@@ -4,6 +4,6 @@
 
 #include "platform/dshow/dshow.h"
 
-// Makes a graph and hands out the interface riid with one reference. Fails with E_FAIL
-// when no audio device can be opened and E_NOINTERFACE for an interface it lacks.
+// Makes a graph and hands out the interface riid with one reference. Fails with
+// E_NOINTERFACE for an interface it lacks; an audio device is not needed.
 HRESULT CreateFilterGraph(REFIID riid, void** out);
