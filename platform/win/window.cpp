@@ -86,6 +86,27 @@ bool StartVisibleVideo()
     return false;
 }
 
+// ---- the first frame on Wayland
+// SDL's Wayland backend holds a swap at interval 1 until the surface's frame callback, and a
+// surface that never had a buffer gets none: the game's first frame would wait out SDL's
+// timeout of 1/6 s. One black frame at interval 0 maps the window at once, as an X server
+// maps it before anything is drawn; the device sets its own interval after this.
+void MapOnWayland(SDL_Window* window)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "wayland") != 0) return;
+    using ClearColor = void (*)(float, float, float, float);
+    using Clear = void (*)(unsigned);
+    const auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    const auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    if (!clearColor || !clear) return;
+    SDL_GL_SetSwapInterval(0);
+    clearColor(0, 0, 0, 1);  // opaque, should the buffer have alpha
+    clear(0x4000);           // GL_COLOR_BUFFER_BIT
+    clearColor(0, 0, 0, 0);  // the context's default again, for the device
+    SDL_GL_SwapWindow(window);
+}
+
 // A window with an OpenGL context where one can be had; the window alone otherwise.
 HWND__* OpenWindow(const char* caption, int width, int height, bool hidden, bool highResolution = false)
 {
@@ -114,6 +135,7 @@ HWND__* OpenWindow(const char* caption, int width, int height, bool hidden, bool
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) std::fprintf(stderr, "nelox: no OpenGL context for the window: %s\n", SDL_GetError());
+    if (context && !hidden) MapOnWayland(window);
     return new HWND__{window, context};
 }
 
