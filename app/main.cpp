@@ -160,6 +160,9 @@ int main(int argc, char** argv)
         host.frameSkip = false;
     if (const char* tickless = std::getenv("NELOX_TICKLESS"); tickless && std::strcmp(tickless, "0") == 0)
         host.tickless = false;
+    // The plain renderer, the reference the fast one is held to.
+    if (const char* renderer = std::getenv("NELOX_RENDERER"); renderer && std::strcmp(renderer, "plain") == 0)
+        host.plainRenderer = true;
     if (host.headless) host.paced = false;
 
     std::vector<ScriptCommand> commands;

@@ -4,7 +4,8 @@
 // memory over a long run of flips. Then in a paced window on a private X server (the
 // program runs itself again there): CPU per wall second with the help panels
 // scrolling in view and with the board flipping again and again, with the allocations the
-// frames made. Prints a table.
+// frames made. Prints a table. NELOX_RENDERER=plain measures the plain renderer, as the
+// game takes it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -142,11 +143,17 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
+bool PlainRenderer()
+{
+    const char* renderer = std::getenv("NELOX_RENDERER");
+    return renderer && std::strcmp(renderer, "plain") == 0;
+}
+
 int Headless()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // No real input devices or dialogs in a benchmark.
-    ChooseHost({.headless = true, .paced = false, .scripted = true});
+    ChooseHost({.headless = true, .paced = false, .scripted = true, .plainRenderer = PlainRenderer()});
 
     const auto t0 = Clock::now();
     CSudokuGame* game = nullptr;
@@ -225,7 +232,7 @@ int InWindow(const char* what)
 {
     const bool flips = std::strcmp(what, "flips") == 0;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ChooseHost({.scripted = true});
+    ChooseHost({.scripted = true, .plainRenderer = PlainRenderer()});
     CSudokuGame* game = nullptr;
     if (!StartGame(&game)) return 1;
     Animation animation(flips);

@@ -1,8 +1,9 @@
 // Solver benchmark: time per puzzle of CSolver::Solve(0) and of the plain reading-order
-// search on the sets in bench/data/ (easy, hard, adversarial, sparse, repeated) and on
-// tdoku's test puzzles, then both side by side. The plain search stops at a cap of
-// placements on boards made to defeat it; its figure there is a lower bound, printed with
-// ">". With --tdoku PATH (a tdoku-solve binary) it also times whole processes over each
+// search on the sets in bench/data/ (easy, hard, adversarial, sparse, repeated), on
+// tdoku's test puzzles (with one solution, none, several) and, where the shared test data
+// lies beside the tree, on its rated puzzles; then both side by side. The plain search
+// stops at a cap of placements on boards made to defeat it; its figure there is a lower
+// bound, printed with ">". With --tdoku PATH (a tdoku-solve binary) it also times whole processes over each
 // set, nelox-solve and tdoku in turn: CPU time per puzzle, start-up subtracted, best of
 // three. tdoku counts up to two solutions and refuses repeated givens; nelox-solve prints
 // the smallest completion.
@@ -15,9 +16,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,14 +39,79 @@ using Puzzle = std::array<int, 81>;
 // figure is a real one; on adversarial boards a lower cap keeps the run short.
 long PlainCap(const std::string& set)
 {
-    return set == "hard" || set == "tdoku-tests" ? 10000000 : 2000000;
+    return set == "hard" || set.rfind("tdoku", 0) == 0 ? 10000000 : 2000000;
 }
-const char* const kSets[] = {"easy", "hard", "adversarial", "sparse", "repeated", "tdoku-tests"};
+// tdoku's test puzzles come split by their number of solutions (the second field of each
+// line), so that the boards with one, none and several show apart. The rated set is the
+// shared calibration data, read where it lies and never copied into the tree.
+//
+// The "-x10" sets hold each of tdoku's puzzles with one solution or none in ten copies,
+// rows, columns and digits permuted (perhaps transposed), in mixed order: a search's work
+// depends on how a board lies, so nine puzzles as they stand say little, and the same few
+// boards over and over let the branch predictor learn them, which a player's one new
+// puzzle never does.
+const char* const kSets[] = {
+    "easy",       "hard",          "adversarial",      "sparse",         "repeated", "tdoku-unique",
+    "tdoku-none", "tdoku-several", "tdoku-unique-x10", "tdoku-none-x10", "se-rated"};
+constexpr int kCopies = 10;
+
+bool IsCopies(const std::string& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, "-x10") == 0;
+}
+
+// A copy of p under a random symmetry of the board: bands, rows within them, stacks,
+// columns within them, digits, and perhaps a transposition. Same number of solutions.
+Puzzle Symmetric(const Puzzle& p, std::mt19937& rng)
+{
+    auto order = [&rng] {
+        int blocks[3] = {0, 1, 2}, lines[9];
+        std::shuffle(blocks, blocks + 3, rng);
+        for (int i = 0; i < 3; ++i) {
+            int within[3] = {0, 1, 2};
+            std::shuffle(within, within + 3, rng);
+            for (int j = 0; j < 3; ++j) lines[3 * i + j] = 3 * blocks[i] + within[j];
+        }
+        return std::to_array(lines);
+    };
+    const auto rows = order(), cols = order();
+    int digits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(digits + 1, digits + 10, rng);
+    const bool transpose = rng() & 1;
+    Puzzle q;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const int from = transpose ? cols[c] * 9 + rows[r] : rows[r] * 9 + cols[c];
+            q[r * 9 + c] = digits[p[from]];
+        }
+    return q;
+}
+
+std::string RatedPath()
+{
+    for (const char* up : {"/../shared", "/../../shared"}) {
+        const std::string path = std::string(NELOX_SOURCE_DIR) + up + "/testdata/rated/se_rated.txt";
+        if (std::ifstream(path)) return path;
+    }
+    return {};
+}
 
 std::string SetPath(const std::string& name)
 {
-    if (name == "tdoku-tests") return std::string(NELOX_SOURCE_DIR) + "/tests/data/tdoku/tdoku_test.txt";
+    if (name.rfind("tdoku-", 0) == 0)
+        return std::string(NELOX_SOURCE_DIR) + "/tests/data/tdoku/tdoku_test_puzzles.txt";
+    if (name == "se-rated") return RatedPath();
     return std::string(NELOX_SOURCE_DIR) + "/bench/data/" + name + ".txt";
+}
+
+// Whether a line of the set's file belongs to it: tdoku's lines by their solution count.
+bool InSet(const std::string& name, const std::string& line)
+{
+    if (name.rfind("tdoku-", 0) != 0) return true;
+    const int count = line.size() > 82 && line[81] == ':' ? std::atoi(line.c_str() + 82) : -1;
+    if (name == "tdoku-unique") return count == 1;
+    if (name == "tdoku-none") return count == 0;
+    return count > 1;
 }
 
 const std::vector<Puzzle>& PuzzleSet(const std::string& name)
@@ -51,16 +119,31 @@ const std::vector<Puzzle>& PuzzleSet(const std::string& name)
     static std::map<std::string, std::vector<Puzzle>> sets;
     auto found = sets.find(name);
     if (found != sets.end()) return found->second;
+    if (IsCopies(name)) {
+        const std::vector<Puzzle>& base = PuzzleSet(name.substr(0, name.size() - 4));
+        std::vector<Puzzle> copies;
+        std::mt19937 rng(2019);  // fixed, so that every run times the same boards
+        for (const Puzzle& p : base)
+            for (int i = 0; i < kCopies; ++i) copies.push_back(Symmetric(p, rng));
+        std::shuffle(copies.begin(), copies.end(), rng);
+        return sets[name] = copies;
+    }
     std::vector<Puzzle>& set = sets[name];
-    std::ifstream in(SetPath(name));
+    const std::string path = SetPath(name);
+    if (path.empty()) {
+        std::fprintf(stderr, "solver_bench: %s skipped: the shared test data is not beside the tree\n",
+                     name.c_str());
+        return set;
+    }
+    std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.size() < 81 || line[0] == '#') continue;
+        if (line.size() < 81 || line[0] == '#' || !InSet(name, line)) continue;
         Puzzle p;
         for (int i = 0; i < 81; ++i) p[i] = line[i] >= '1' && line[i] <= '9' ? line[i] - '0' : 0;
         set.push_back(p);
     }
-    if (set.empty()) std::fprintf(stderr, "solver_bench: no puzzles in %s\n", SetPath(name).c_str());
+    if (set.empty()) std::fprintf(stderr, "solver_bench: no puzzles in %s\n", path.c_str());
     return set;
 }
 
@@ -137,7 +220,7 @@ std::string Time(double us)
 
 void PrintSideBySide()
 {
-    std::printf("\n%-12s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst",
+    std::printf("\n%-17s %7s  %-12s %-12s  %-30s %s\n", "set", "puzzles", "Solve mean", "Solve worst",
                 "plain mean", "plain / Solve");
     for (const char* name : kSets) {
         const auto s = solveFigures.find(name), p = plainFigures.find(name);
@@ -153,7 +236,7 @@ void PrintSideBySide()
             std::snprintf(r, sizeof r, "%s%.0fx", lower, p->second.meanUs / s->second.meanUs);
             ratio = r;
         }
-        std::printf("%-12s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles,
+        std::printf("%-17s %7d  %-12s %-12s  %-30s %s\n", name, s->second.puzzles,
                     Time(s->second.meanUs).c_str(), Time(s->second.worstUs).c_str(), plain.c_str(),
                     ratio.c_str());
     }
@@ -220,7 +303,12 @@ void TimeProcesses(const std::string& tdoku)
         tdokuStart = std::min(tdokuStart, ProcessSeconds(tdokuArgs, empty));
     }
     for (const char* name : kSets) {
-        const int n = WriteRepeated(PuzzleSet(name), 20000, input);
+        // Enough puzzles for about half a second of solving, so that start-up and the
+        // clock's grain stay small beside it.
+        const auto solved = solveFigures.find(name);
+        const double us = solved != solveFigures.end() ? solved->second.meanUs : 0;
+        const int want = us > 0 ? static_cast<int>(std::clamp(5e5 / us, 2e4, 2e5)) : 20000;
+        const int n = WriteRepeated(PuzzleSet(name), want, input);
         if (n == 0) continue;
         double neloxBest = 1e300, tdokuBest = 1e300;
         for (int run = 0; run < 3; ++run) {
@@ -237,7 +325,7 @@ void PrintProcesses(const std::string& tdoku)
 {
     std::printf("\nWhole processes, CPU time per puzzle (start-up subtracted, best of 3), tdoku = %s\n",
                 tdoku.c_str());
-    std::printf("%-12s %-14s %-14s %s\n", "set", "nelox-solve", "tdoku", "nelox-solve / tdoku");
+    std::printf("%-17s %-14s %-14s %s\n", "set", "nelox-solve", "tdoku", "nelox-solve / tdoku");
     for (const char* name : kSets) {
         const auto f = processFigures.find(name);
         if (f == processFigures.end()) continue;
@@ -245,7 +333,7 @@ void PrintProcesses(const std::string& tdoku)
         char ratio[32] = "-";
         if (p.neloxUs >= 0 && p.tdokuUs > 0)
             std::snprintf(ratio, sizeof ratio, "%.2f", p.neloxUs / p.tdokuUs);
-        std::printf("%-12s %-14s %-14s %s\n", name, p.neloxUs < 0 ? "failed" : Time(p.neloxUs).c_str(),
+        std::printf("%-17s %-14s %-14s %s\n", name, p.neloxUs < 0 ? "failed" : Time(p.neloxUs).c_str(),
                     p.tdokuUs < 0 ? "failed" : Time(p.tdokuUs).c_str(), ratio);
     }
 }
@@ -267,12 +355,15 @@ int main(int argc, char** argv)
     argc = kept;
     for (const char* name : kSets) {
         const std::string set = name;
+        if (PuzzleSet(set).empty()) continue;
         benchmark::RegisterBenchmark(("Solve/" + set).c_str(), [set](benchmark::State& state) {
             RunSet(state, set, false);
         })->Unit(benchmark::kMicrosecond);
     }
     for (const char* name : kSets) {
         const std::string set = name;
+        if (PuzzleSet(set).empty()) continue;
+        if (IsCopies(set)) continue;  // the plain search would take minutes on them
         // The plain search takes seconds on the hard and adversarial sets: one pass there.
         auto* b = benchmark::RegisterBenchmark(("Plain/" + set).c_str(),
                                                [set](benchmark::State& state) { RunSet(state, set, true); });

@@ -6,6 +6,7 @@
 // falsehood, cycles included: every elimination of a cycle has such a chain), the
 // contradiction chains and the cell and unit forcing chains.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "sudoku/candidate_grid.h"
@@ -161,11 +162,28 @@ bool Apply(CandidateGrid& g, int node, bool truth)
 }
 
 // A candidate whose truth implies its falsehood (or the other way round), shortest first.
+// One graph and one search a thread, made on first use and shared by the chain techniques
+// below, none of which calls another. In static thread-local storage they would be laid out
+// and cleared for every thread of every program that links the library (the game's GL and
+// audio threads among them), rating or not.
+struct ChainScratch {
+    LinkGraph graph;
+    Reach reach;
+};
+
+ChainScratch& Scratch()
+{
+    static thread_local std::unique_ptr<ChainScratch> scratch;
+    if (!scratch) scratch = std::make_unique<ChainScratch>();
+    return *scratch;
+}
+
 bool SelfChain(CandidateGrid& g, Technique kind)
 {
-    static thread_local LinkGraph graph;
+    ChainScratch& scratch = Scratch();
+    LinkGraph& graph = scratch.graph;
     graph.Build(g, kind);
-    static thread_local Reach reach;
+    Reach& reach = scratch.reach;
     int best = kUnseen, bestState = -1;
     CellSet bestCells = 0;
     for (int node = 0; node < kNodes; ++node) {
@@ -191,10 +209,11 @@ bool SelfChain(CandidateGrid& g, Technique kind)
 // Assumptions that lead to a contradiction: the assumption is wrong.
 bool ContradictionChain(CandidateGrid& g)
 {
-    static thread_local LinkGraph graph;
+    ChainScratch& scratch = Scratch();
+    LinkGraph& graph = scratch.graph;
     graph.Build(g, Technique::kAlternatingChain);
     const DigitPlaces dp(g);
-    static thread_local Reach reach;
+    Reach& reach = scratch.reach;
     int best = kUnseen, bestState = -1;
     for (int node = 0; node < kNodes; ++node) {
         if (!(g.candidates[node / 9] & (1u << node % 9))) continue;
@@ -213,11 +232,12 @@ bool ContradictionChain(CandidateGrid& g)
 // Every candidate of a cell, or every place of a digit in a unit, implies the same.
 bool ForcingChain(CandidateGrid& g, Technique kind)
 {
-    static thread_local LinkGraph graph;
+    ChainScratch& scratch = Scratch();
+    LinkGraph& graph = scratch.graph;
     graph.Build(g, Technique::kAlternatingChain);
     std::vector<uint8_t> dist(static_cast<size_t>(kNodes) * kStates, 0);
     std::vector<bool> done(kNodes, false);
-    static thread_local Reach reach;
+    Reach& reach = scratch.reach;
     auto distances = [&](int node) -> const uint8_t* {
         uint8_t* row = &dist[static_cast<size_t>(node) * kStates];
         if (!done[node]) {

@@ -50,34 +50,55 @@ bool IsSingleDigit(unsigned m)
     return (m & (m - 1)) == 0;
 }
 
-// With many completions, a search in reading order usually meets the smallest soon; it
-// gets a few nodes to try.
+// A search in reading order settles most boards with little work, and the first
+// completion it meets is the smallest of all: boards with many completions, and boards
+// that propagation all but solves. Boards it cannot settle so soon (deep searches, no
+// completion) are left to searches that branch where the fewest candidates are. The band
+// search's budget is in dead ends, the loose one's in nodes.
+constexpr long kReadingOrderDeadEnds = 8;
+constexpr long kReadingOrderLooseNodes = 64;
+// With several completions known, a longer search in reading order usually meets the
+// smallest.
+constexpr long kSeveralDeadEnds = 256;
+constexpr long kSeveralLooseNodes = 256;
+
+long ReadingOrderBudget(const bands::Board&, bool several)
+{
+    return several ? kSeveralDeadEnds : kReadingOrderDeadEnds;
+}
+long ReadingOrderBudget(const loose::Board&, bool several)
+{
+    return several ? kSeveralLooseNodes : kReadingOrderLooseNodes;
+}
+
+void Copy(const Completions& found, uint8_t answer[81])
+{
+    for (int c = 0; c < 81; ++c) answer[c] = found.smallest[c];
+}
+
+// True with the smallest completion in answer when a search in reading order finds it
+// within its budget; false when it finds none (no completion) or gives up (unsettled).
 template <class Board>
-bool FirstInReadingOrder(const Board& root, uint8_t answer[81])
+bool FirstInReadingOrder(const Board& root, bool several, uint8_t answer[81], bool& settled)
 {
     Completions first;
-    if (!Count(root, first, true, 256) || first.found == 0) return false;
-    for (int c = 0; c < 81; ++c) answer[c] = first.smallest[c];
+    settled = Count(root, first, true, ReadingOrderBudget(root, several));
+    if (first.found == 0) return false;
+    Copy(first, answer);
     return true;
 }
 
-// The lexicographically smallest completion of root over its open cells, into answer.
-// Counting to two settles boards with no completion or one. With more, the cells are
-// decided in index order: each keeps the known completion's digit unless a completion
-// with a smaller digit there exists, which one search over the smaller digits at once
-// answers (and the completion it finds is the next known one). Only cells whose known
-// digit is above their smallest candidate cost a search.
+// The smallest completion of root when it has several and answer holds one of them. The
+// cells are decided in index order: each keeps the known completion's digit unless a
+// completion with a smaller digit there exists, which one search over the smaller digits
+// at once answers (and the completion it finds is the next known one). Only cells whose
+// known digit is above their smallest candidate cost a search.
 template <class Board>
-bool SmallestCompletion(Board& root, const bool open[81], uint8_t answer[81])
+void SmallestOfSeveral(Board& root, const bool open[81], uint8_t answer[81])
 {
-    Completions found;
-    found.limit = 2;
-    Count(root, found);
-    if (found.found == 0) return false;
-    for (int c = 0; c < 81; ++c) answer[c] = found.smallest[c];
-    if (found.found == 1 || found.smallestOfAll) return true;
-    if (FirstInReadingOrder(root, answer)) return true;
-    if (!Propagate(root)) return false;
+    bool settled;
+    if (FirstInReadingOrder(root, true, answer, settled)) return;
+    Propagate(root);
     for (int c = 0; c < 81; ++c) {
         if (!open[c]) continue;
         const unsigned candidates = Candidates(root, c);
@@ -95,6 +116,38 @@ bool SmallestCompletion(Board& root, const bool open[81], uint8_t answer[81])
         Place(root, c, answer[c]);
         Propagate(root);
     }
+}
+
+// The lexicographically smallest completion of root over its open cells, into answer.
+// Under the proper rules, a search that looks only for completions smaller than the one
+// it holds settles a board with one completion in fewer nodes than counting to two; once
+// it finds a second, the board has several.
+bool SmallestCompletion(bands::Board& root, const bool open[81], uint8_t answer[81])
+{
+    bool settled;
+    if (FirstInReadingOrder(root, false, answer, settled)) return true;
+    if (settled) return false;
+    Completions found;
+    found.limit = 2;
+    bands::Smallest(root, found);
+    if (found.found == 0) return false;
+    Copy(found, answer);
+    if (!found.smallestOfAll) SmallestOfSeveral(root, open, answer);
+    return true;
+}
+
+// Off the proper rules, counting to two settles boards with no completion or one.
+bool SmallestCompletion(loose::Board& root, const bool open[81], uint8_t answer[81])
+{
+    bool settled;
+    if (FirstInReadingOrder(root, false, answer, settled)) return true;
+    if (settled) return false;
+    Completions found;
+    found.limit = 2;
+    Count(root, found);
+    if (found.found == 0) return false;
+    Copy(found, answer);
+    if (found.found > 1 && !found.smallestOfAll) SmallestOfSeveral(root, open, answer);
     return true;
 }
 

@@ -31,7 +31,12 @@ unsigned Candidates(const Board& b, int cell);
 void Keep(Board& b, int cell, unsigned digits);
 // Counts the completions of b into found, up to found.limit, branching where the fewest
 // candidates are or, with readingOrder, on the first open cell. False when it gave up
-// after budget nodes.
+// after budget dead ends (choices that propagation refutes); below zero, no limit.
 bool Count(const Board& b, Completions& found, bool readingOrder = false, long budget = -1);
+// Counts completions of b into found like Count, but each one found after the first must
+// be smaller in reading order than those before: a search that branches where the fewest
+// candidates are and, once it holds a completion, looks only for smaller ones. When it
+// stops short of found.limit, found.smallest is the smallest of all (smallestOfAll).
+void Smallest(const Board& b, Completions& found);
 
 }  // namespace bands

@@ -8,8 +8,9 @@ struct Completions {
     int limit = 1;
     int found = 0;
     uint8_t smallest[81] = {};  // digits 1-9 where the board was open, 0 elsewhere
-    // The search branched on the first open cell in reading order, digits ascending, so the
-    // first completion it found, and so smallest, is the smallest of all.
+    // smallest is the smallest of all: the search branched on the first open cell in reading
+    // order, digits ascending, so the first completion it found is; or it looked only for
+    // completions smaller than the one it held and found no more.
     bool smallestOfAll = false;
 
     bool Full() const { return found >= limit; }

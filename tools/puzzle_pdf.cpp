@@ -10,6 +10,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +183,10 @@ bool WritePuzzlePdf(const std::string& path, const std::vector<PrintedPuzzle>& p
     cairo_surface_finish(surface);
     const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    // The fonts' caches are the only thing cairo and fontconfig keep; a command-line tool
+    // prints once, so they go with the document and leak checkers see nothing left behind.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS)
         return Fail(error, path, cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished));
     return PutInPlace(path, data, error);

@@ -13,6 +13,8 @@ struct PrintedPuzzle {
 
 // Writes the pages to path (replacing a regular file there). False with a line in error when
 // the file cannot be written whole; a partly written file is then removed, since it is ours.
+// Releases cairo's and fontconfig's caches when done, so call it where nothing else in the
+// process draws text with them.
 bool WritePuzzlePdf(const std::string& path, const std::vector<PrintedPuzzle>& puzzles, bool withSolutions,
                     std::string& error);
 

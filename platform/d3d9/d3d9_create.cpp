@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/win/internal/host_backends.h"
 
 namespace d3d9 {
 
@@ -32,7 +33,8 @@ public:
         if (recording_) return CreateRecordingDevice(params, device);
         HWND window = params->hDeviceWindow ? params->hDeviceWindow : hFocusWindow;
         if (!window) return D3DERR_INVALIDCALL;
-        return CreateGlDevice(window, params, device);
+        return Backends().presentation.plainRenderer ? CreatePlainGlDevice(window, params, device)
+                                                     : CreateGlDevice(window, params, device);
     }
 
 private:

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_capture.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
 
 namespace d3d9 {
 
@@ -88,13 +88,13 @@ bool EncodePng(std::vector<std::uint8_t>* out, const std::vector<std::uint8_t>& 
 
 bool ReadLastFrame(std::vector<std::uint8_t>* rgba, int* width, int* height)
 {
-    d3d9::GlDevice* device = d3d9::LiveGlDevice();
+    d3d9::FrameSource* device = d3d9::LiveFrameSource();
     return device && rgba && width && height && device->ReadFrame(rgba, width, height);
 }
 
 bool ReadLastFramePixel(int x, int y, std::uint8_t rgba[4])
 {
-    d3d9::GlDevice* device = d3d9::LiveGlDevice();
+    d3d9::FrameSource* device = d3d9::LiveFrameSource();
     return device && device->ReadPixel(x, y, rgba);
 }
 

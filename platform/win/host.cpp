@@ -10,10 +10,11 @@ namespace {
 // does (in a visible window or a headless one): it stands in for the player at the desktop.
 HostBackends BackendsFor(const HostOptions& o)
 {
-    HostBackends chosen{&kDesktopWindow,     &kDesktopPointer,
-                        &kDesktopFocus,      &kDesktopMessageBox,
-                        &kDesktopFileDialog, InputFeed::Desktop,
-                        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip, o.tickless}};
+    HostBackends chosen{
+        &kDesktopWindow,     &kDesktopPointer,
+        &kDesktopFocus,      &kDesktopMessageBox,
+        &kDesktopFileDialog, InputFeed::Desktop,
+        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip, o.tickless, o.plainRenderer}};
     if (o.headless) {
         chosen.window = &kHiddenWindow;
         chosen.focus = &kHeadlessFocus;

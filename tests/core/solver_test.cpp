@@ -266,6 +266,31 @@ TEST_F(SolverTest, RandomBoardsMatchThePlainSearch)
     EXPECT_GT(compared, total * 3 / 4) << "the oracle gave up too often to be a check";
 }
 
+// Few givens of a full grid: many completions, which a short search in reading order
+// mostly settles; about one board in ten has its smallest completion deep enough to need
+// the searches behind it (the one that keeps to smaller completions, then cell by cell).
+TEST_F(SolverTest, FewGivensOfAGridMatchThePlainSearch)
+{
+    const char* fixed = std::getenv("NELOX_TEST_SEED");
+    const unsigned seed =
+        fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::cout << "seed " << seed << " (set NELOX_TEST_SEED to repeat)\n";
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int compared = 0, total = 0;
+    for (int round = 0; round < 400; ++round) {
+        int cells[81], order[81];
+        RandomFullGrid(cells, rng);
+        for (int i = 0; i < 81; ++i) order[i] = i;
+        std::shuffle(order, order + 81, rng);
+        for (int i = std::uniform_int_distribution<int>(8, 16)(rng); i < 81; ++i) cells[order[i]] = 0;
+        ++total;
+        if (MatchesPlain(cells, 0)) ++compared;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, total * 3 / 4) << "the oracle gave up too often to be a check";
+}
+
 // Few givens, as loaded files can have them: the proper rules broken by a digit repeated in
 // a unit (where counting decides what must go where), or cells that stay empty before the
 // start. Most have many completions or none; the smallest must be the plain search's.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3dx9.h"
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
+#include "platform/d3d9/fast/d3d9_frame_plan.h"
 #include "platform/win/host.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/test_device.h"

@@ -7,6 +7,8 @@
 // from the X server itself, so a read-back that differs from the screen is caught too.
 // Each present path is one test, so ctest -j spreads them; each test plays the game once
 // headless and once in its window. Paths that need weston skip with a line without it.
+// The same scenario holds the fast renderer to the plain one (NELOX_RENDERER=plain),
+// headless and in the window.
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
@@ -231,8 +233,9 @@ struct WindowRun {
 class WindowGuard : public ::testing::Test {
 protected:
     // Plays the scenario in a window as run says and compares every frame with the headless
-    // one; at rest, also the window's pixels from the X server. status: how the game ended
-    // when it ended by itself before the rest frame (-1 while running).
+    // one; at rest, also the window's pixels from the X server. With crashed given, a game
+    // killed by a signal before its rest frame is not a failure here: *crashed says how it
+    // ended (128 + the signal) for the caller to judge; otherwise it stays as it was.
     void PlayAndCompare(const WindowRun& run, int* crashed = nullptr)
     {
         const fs::path headless = HeadlessShots();
@@ -352,6 +355,32 @@ TEST_F(XGuard, EglOnX11)
 TEST_F(XGuard, Scale2AgainstTheEnlargedFrame)
 {
     PlayAndCompare(OnX({"NELOX_SCALE=2"}, {}, 2));
+}
+
+// The plain renderer (every command drawn, every frame shown whole), the reference, in the
+// window against the fast one's headless frames.
+TEST_F(XGuard, PlainRendererInTheWindow)
+{
+    PlayAndCompare(OnX({"NELOX_RENDERER=plain"}));
+}
+
+// The fast renderer proven equal to the plain one headless, every scripted frame.
+TEST(FastEqualsPlain, EveryScriptedFrameHeadless)
+{
+    const fs::path fast = HeadlessShots();
+    ScratchDir dir("guard-plain");
+    fs::create_directories(dir / "shots");
+    const GameRun run = RunScript(dir, ScenarioScript(dir / "shots"), {}, {"NELOX_RENDERER=plain"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> frames(std::begin(kShots), std::end(kShots));
+    frames.push_back(kRestFrame);
+    for (int frame : frames) {
+        const std::string name = std::to_string(frame) + ".png";
+        Picture plain, expected;
+        ASSERT_TRUE(LoadPng(dir / "shots" / name, &plain)) << "no plain frame " << frame;
+        ASSERT_TRUE(LoadPng(fast / name, &expected)) << "no fast frame " << frame;
+        EXPECT_EQ(Differences(expected, plain), "") << "frame " << frame << ", fast against plain";
+    }
 }
 
 // weston's headless back end, with Xwayland; skipped with a line where weston is missing.

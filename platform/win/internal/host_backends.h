@@ -83,6 +83,8 @@ struct Presentation {
     bool paced;      // each Present waits for the display, or a 60 Hz pace
     bool frameSkip;  // a frame identical to the one shown is not drawn again
     bool tickless;   // at rest, the loop sleeps until something waits (rest.h)
+    // The plain renderer (d3d9_plain_device.cpp), the reference, in place of the fast one.
+    bool plainRenderer;
 };
 
 // ---- the table

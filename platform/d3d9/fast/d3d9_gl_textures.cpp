@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
 
 namespace d3d9 {
 
@@ -214,10 +214,14 @@ GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
     if (t->glEntry < 0) return t->glName;
     GlTexture& e = glTextures_[t->glEntry];
     if (e.x < 0) return e.name;
-    // Coordinates beyond the border would read the neighbours in the page.
+    // Coordinates beyond the border would read the neighbours in the page. And only an
+    // upright rectangle with its texture along its edges samples the page exactly where it
+    // samples the bitmap's own texture: a turned quad's coordinates, moved into the page by
+    // the texture matrix, round to a neighbouring texel here and there (two pixels of a
+    // turning stone, against the plain renderer).
     const float uSpare = 1.0f / e.width, vSpare = 1.0f / e.height;
-    if (c.uvLow[0] >= -uSpare && c.uvHigh[0] <= 1.0f + uSpare && c.uvLow[1] >= -vSpare &&
-        c.uvHigh[1] <= 1.0f + vSpare) {
+    if (c.rect.filled && c.rect.mapped && c.uvLow[0] >= -uSpare && c.uvHigh[0] <= 1.0f + uSpare &&
+        c.uvLow[1] >= -vSpare && c.uvHigh[1] <= 1.0f + vSpare) {
         *inAtlas = true;
         return e.name;
     }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/d3d9/fast/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_backends.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
@@ -27,6 +27,20 @@ void OnWindowGone(HWND window)
 GlDevice* LiveGlDevice()
 {
     return liveDevice;
+}
+
+namespace {
+FrameSource* liveSource = nullptr;
+}  // namespace
+
+FrameSource* LiveFrameSource()
+{
+    return liveSource;
+}
+
+void SetLiveFrameSource(FrameSource* source)
+{
+    liveSource = source;
 }
 
 bool GlFunctions::Load()
@@ -104,7 +118,7 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
 {
     SDL_Window* window = SdlWindowOf(focusWindow);
     SDL_GLContext context = SdlGlContextOf(focusWindow);
-    if (!window || !context || liveDevice) return D3DERR_NOTAVAILABLE;
+    if (!window || !context || liveDevice || LiveFrameSource()) return D3DERR_NOTAVAILABLE;
     if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
     GlFunctions gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
@@ -145,6 +159,7 @@ GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, co
       depth_(depth)
 {
     liveDevice = this;
+    SetLiveFrameSource(this);
     SetWindowGoneHook(OnWindowGone);
     areas_.reserve(256);
     states_.reserve(256);
@@ -157,6 +172,7 @@ GlDevice::~GlDevice()
         ReleaseGl();
     }
     SetWindowGoneHook(nullptr);
+    SetLiveFrameSource(nullptr);
     liveDevice = nullptr;
 }
 

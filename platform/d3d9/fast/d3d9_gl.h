@@ -1,4 +1,5 @@
-// Internal to platform/d3d9: the OpenGL device. It draws each recorded frame into a back
+// Internal to platform/d3d9: the fast renderer, the default OpenGL device (the plain one,
+// d3d9_plain_device.cpp, is the reference it is held to). It draws each recorded frame into a back
 // buffer that keeps the last drawn frame (a hidden window's own buffer, else a framebuffer
 // object copied to the window), so a frame that shows nothing new is not drawn and one
 // that changes little is drawn only where it changes, and the last presented frame stays
@@ -14,9 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
+#include "platform/d3d9/fast/d3d9_frame_plan.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
+#include "platform/d3d9/internal/d3d9_frame_source.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
 
 namespace d3d9 {
 
@@ -59,7 +61,7 @@ struct GlFunctions {
     bool Load();
 };
 
-class GlDevice final : public DeviceCore {
+class GlDevice final : public DeviceCore, public FrameSource {
 public:
     GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
              int height, bool depth);
@@ -67,8 +69,8 @@ public:
     // shown part of its buffer.
     bool CreateBackBuffer(bool showsPart);
     // The last presented frame, rows top to bottom, R, G, B, A; false before the first.
-    bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height);
-    bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
+    bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height) override;
+    bool ReadPixel(int x, int y, std::uint8_t rgba[4]) override;
     // The window goes away: let go of every OpenGL object while its context still exists;
     // from then on nothing draws.
     void WindowGone();

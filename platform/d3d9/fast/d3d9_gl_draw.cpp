@@ -8,8 +8,8 @@
 // exist here). Left out: stages above 0, partial clears, mipmaps, stencil.
 #include <cstring>
 
+#include "platform/d3d9/fast/d3d9_gl.h"
 #include "platform/d3d9/internal/d3d9_frame_compare.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
 
 namespace d3d9 {
 

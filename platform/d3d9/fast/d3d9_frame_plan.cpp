@@ -2,7 +2,7 @@
 // often, and no more pixels, than the picture needs. Every claim here errs on the safe
 // side: a pixel counted as covered has its centre well inside the draw, a texel boundary
 // is widened by a pixel, and where anything is unsure the command is simply drawn.
-#include "platform/d3d9/internal/d3d9_frame_plan.h"
+#include "platform/d3d9/fast/d3d9_frame_plan.h"
 
 #include <algorithm>
 #include <cmath>

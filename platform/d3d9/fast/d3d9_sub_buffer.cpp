@@ -1,6 +1,6 @@
 // GLX_MESA_copy_sub_buffer, looked up on the current GLX context. Under EGL (Wayland, or
 // SDL told to use it) no GLX context is current and nothing is found.
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
 
 #include <GL/glx.h>
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "platform/d3d9/d3d9_test_seam.h"
-#include "platform/d3d9/internal/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
 #include "platform/win/internal/sdl_window.h"
 
 namespace d3d9 {

@@ -3,8 +3,8 @@
 // or without), and showing what was drawn in the window at the 60 Hz pace.
 #include <algorithm>
 
-#include "platform/d3d9/internal/d3d9_gl.h"
-#include "platform/d3d9/internal/d3d9_sub_buffer.h"
+#include "platform/d3d9/fast/d3d9_gl.h"
+#include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
