@@ -12,6 +12,13 @@
 
 void ApplyProcessSettings()
 {
+    // A click on the game's window while another window has the focus gives the game the
+    // focus and acts on what it hits, as a click that activates a window does on the
+    // desktop the game was made for. SDL's X11 driver drops a click that comes with the
+    // focus unless told otherwise: the player would click a cell twice after using any
+    // other window. The player's own setting wins.
+    setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 0);
+
     // A bitmap passes through buffers of its whole size on its way to the GL texture (file
     // pixels, converted pixels, keyed pixels), all freed once GL has its copy. Left to
     // itself, glibc's malloc raises its mmap threshold to the first such buffer freed and
