@@ -122,7 +122,7 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
     // Any handle does: the notification only has to reach the thread's queue with it.
     const HWND window = reinterpret_cast<HWND>(0x4e454c);
     ASSERT_EQ(events_->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_USER + 7, 42), S_OK);
-    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);  // the volume belongs to the graph: it must survive
+    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);       // the volume belongs to the graph: it must survive
     const auto ran = std::chrono::steady_clock::now();  // before Run: the track's clock starts in it
     ASSERT_EQ(control_->Run(), S_OK);
 

@@ -183,6 +183,7 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
     ASSERT_TRUE(TakeNotification());
     game_->ToggleMusic();
     ASSERT_TRUE(audio_->Opens());
+    ASSERT_TRUE(audio_->Advance(0.1));
     EXPECT_GT(RecentPeak(0.1), 10000);
 }
 
