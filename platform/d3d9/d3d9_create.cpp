@@ -1,9 +1,10 @@
-// Direct3DCreate9 and the IDirect3D9 object: the one place the backend is chosen. The
-// Direct3D object holds nothing; each device it creates stands on its own.
+// Direct3DCreate9 and the IDirect3D9 object: the one place the backend the host options
+// chose is read. The Direct3D object holds nothing; each device it creates stands on its own.
 #include <cstdio>
 
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/internal/direct3d_maker.h"
 #include "platform/win/internal/host_backends.h"
 
 namespace d3d9 {
@@ -45,10 +46,24 @@ private:
 
 }  // namespace d3d9
 
+namespace {
+
+Direct3DMaker maker = MakeDirect3D;
+
+}  // namespace
+
+IDirect3D9* MakeDirect3D()
+{
+    return new d3d9::Direct3D(Backends().presentation.recording);
+}
+
+void SetDirect3DMaker(Direct3DMaker m)
+{
+    maker = m ? m : MakeDirect3D;
+}
+
 IDirect3D9* Direct3DCreate9(UINT SDKVersion)
 {
     if (SDKVersion != D3D_SDK_VERSION) return nullptr;
-    const bool recording = d3d9::RecordingChosen();
-    if (recording && d3d9::Faults().direct3DCreate) return nullptr;
-    return new d3d9::Direct3D(recording);
+    return maker();
 }

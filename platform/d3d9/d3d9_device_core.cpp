@@ -456,7 +456,6 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;
-    if (logCalls_ && Faults().createVertexBuffer) return D3DERR_OUTOFVIDEOMEMORY;
     VertexBuffer* buffer = new VertexBuffer(this, Length, FVF);
     if (!CreateBufferStorage(buffer)) {
         buffer->Release();

@@ -100,7 +100,6 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
 {
     if (!ppbData) return D3DERR_INVALIDCALL;
     *ppbData = nullptr;
-    if (Faults().lock && RecordingChosen()) return D3DERR_INVALIDCALL;
     const UINT length = static_cast<UINT>(bytes.size());
     if (OffsetToLock > length || SizeToLock > length - OffsetToLock) return D3DERR_INVALIDCALL;
     // A pending draw may still need the old contents.

@@ -1,5 +1,5 @@
 // The recording backend: the shared device core with its call log switched on and no
-// drawing, plus the log, the faults and the backend switch of d3d9_recording.h.
+// drawing, and the log of d3d9_recording.h.
 #include "platform/d3d9/d3d9_recording.h"
 
 #include <cstring>
@@ -11,8 +11,6 @@ namespace d3d9 {
 
 namespace {
 
-bool recordingChosen = false;
-RecordingFaults faults;
 std::vector<RecordedCall> calls;
 D3DPRESENT_PARAMETERS lastParams{};
 
@@ -22,15 +20,6 @@ public:
 };
 
 }  // namespace
-
-bool RecordingChosen()
-{
-    return recordingChosen;
-}
-const RecordingFaults& Faults()
-{
-    return faults;
-}
 
 void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object)
 {
@@ -47,29 +36,11 @@ void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* o
 HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
     lastParams = *params;
-    if (faults.createDevice) return D3DERR_NOTAVAILABLE;
     *device = new RecordingDevice(params->EnableAutoDepthStencil != FALSE);
     return S_OK;
 }
 
 }  // namespace d3d9
-
-void UseRecordingDevice(bool on)
-{
-    d3d9::recordingChosen = on;
-    d3d9::faults = RecordingFaults{};
-    d3d9::calls.clear();
-}
-
-bool RecordingDeviceInUse()
-{
-    return d3d9::recordingChosen;
-}
-
-void SetRecordingFaults(const RecordingFaults& faults)
-{
-    d3d9::faults = faults;
-}
 
 const std::vector<RecordedCall>& RecordedCalls()
 {

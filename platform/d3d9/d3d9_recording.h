@@ -1,6 +1,7 @@
 // The recording backend: a Direct3D device without OpenGL that logs every device call in
-// order, for unit tests of what the game draws. Chosen once at start-up, before
-// Direct3DCreate9; it needs no window and no display. Textures are still "loaded" (the
+// order, for unit tests of what the game draws. Chosen in the host options
+// (HostOptions::recordingDevice) before Direct3DCreate9; it needs no window and no display.
+// Its faults are the test seam's (d3d9_test_seam.h). Textures are still "loaded" (the
 // file must be a readable bitmap) so the game's texture paths can be checked.
 #pragma once
 
@@ -28,22 +29,7 @@ struct RecordedCall {
     const void* object;  // SetTexture's texture, SetStreamSource's buffer; else null
 };
 
-// Failures the recording backend can be told to produce, so tests reach the game's
-// failure paths. All off by default; UseRecordingDevice(true) clears them.
-struct RecordingFaults {
-    bool direct3DCreate = false;      // Direct3DCreate9 returns null
-    bool createDevice = false;        // CreateDevice fails with D3DERR_NOTAVAILABLE
-    bool createVertexBuffer = false;  // CreateVertexBuffer fails with D3DERR_OUTOFVIDEOMEMORY
-    bool lock = false;                // IDirect3DVertexBuffer9::Lock fails with D3DERR_INVALIDCALL
-};
-
-// true: Direct3DCreate9 hands out the recording backend from now on; false: OpenGL.
-// Switching also clears the log and the faults.
-void UseRecordingDevice(bool on);
-bool RecordingDeviceInUse();
-void SetRecordingFaults(const RecordingFaults& faults);
-
-// Every call logged since the last ClearRecordedCalls (or the switch), oldest first.
+// Every call logged since the last ClearRecordedCalls, oldest first.
 const std::vector<RecordedCall>& RecordedCalls();
 void ClearRecordedCalls();
 // Only the texts, for comparing with a list of expected calls.

@@ -11,10 +11,14 @@ namespace {
 HostBackends BackendsFor(const HostOptions& o)
 {
     HostBackends chosen{
-        &kDesktopWindow,     &kDesktopPointer,
-        &kDesktopFocus,      &kDesktopMessageBox,
-        &kDesktopFileDialog, InputFeed::Desktop,
-        AudioOutput::Device, Presentation{true, o.paced, o.frameSkip, o.tickless, o.plainRenderer}};
+        &kDesktopWindow,
+        &kDesktopPointer,
+        &kDesktopFocus,
+        &kDesktopMessageBox,
+        &kDesktopFileDialog,
+        InputFeed::Desktop,
+        AudioOutput::Device,
+        Presentation{true, o.paced, o.frameSkip, o.tickless, o.plainRenderer, o.recordingDevice}};
     if (o.headless) {
         chosen.window = &kHiddenWindow;
         chosen.focus = &kHeadlessFocus;

@@ -6,13 +6,14 @@
 #pragma once
 
 struct HostOptions {
-    bool headless = false;       // no visible window (SDL offscreen driver, or a hidden window)
-    bool paced = true;           // Present waits for the display / a 60 Hz pace
-    bool audio = true;           // false: the filter graph cannot be created, the game runs silent
-    bool scripted = false;       // keyboard, mouse, cursor, focus, dialogs come from a script
-    bool frameSkip = true;       // skip drawing frames identical to what the window shows
-    bool tickless = true;        // at rest, sleep until something waits, not from frame to frame
-    bool plainRenderer = false;  // draw every command of every frame, show it whole (the reference)
+    bool headless = false;         // no visible window (SDL offscreen driver, or a hidden window)
+    bool paced = true;             // Present waits for the display / a 60 Hz pace
+    bool audio = true;             // false: the filter graph cannot be created, the game runs silent
+    bool scripted = false;         // keyboard, mouse, cursor, focus, dialogs come from a script
+    bool frameSkip = true;         // skip drawing frames identical to what the window shows
+    bool tickless = true;          // at rest, sleep until something waits, not from frame to frame
+    bool plainRenderer = false;    // draw every command of every frame, show it whole (the reference)
+    bool recordingDevice = false;  // Direct3D records its calls and draws nothing (tests only)
 };
 
 // Chooses the back ends for these options and, on the first call, applies the process's

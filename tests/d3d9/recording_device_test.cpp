@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "platform/d3d9/d3dx9.h"
 #include "tests/support/test_device.h"
 
@@ -15,7 +17,7 @@ class RecordingDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
+        recordingHost_.emplace();
         liveBefore = LiveDirect3DObjects();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
@@ -30,8 +32,9 @@ protected:
         if (device) device->Release();
         if (d3d) d3d->Release();
         EXPECT_EQ(LiveDirect3DObjects(), liveBefore);
-        UseRecordingDevice(false);
+        recordingHost_.reset();
     }
+    std::optional<RecordingHost> recordingHost_;
     IDirect3DVertexBuffer9* Buffer(UINT length)
     {
         IDirect3DVertexBuffer9* vb = nullptr;
@@ -172,17 +175,17 @@ TEST_F(RecordingDevice, ResourcesMayOutliveTheirDevice)
     EXPECT_EQ(vb->Release(), 0u);
 }
 
-TEST(RecordingFaultsTest, EachFaultFailsItsCall)
+TEST(D3D9FaultsTest, EachFaultFailsItsCall)
 {
-    UseRecordingDevice(true);
-    RecordingFaults faults;
+    std::optional<RecordingHost> recordingHost(std::in_place);
+    D3D9Faults faults;
     faults.direct3DCreate = true;
-    SetRecordingFaults(faults);
+    SetD3D9Faults(faults);
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
 
-    faults = RecordingFaults{};
+    faults = D3D9Faults{};
     faults.createDevice = true;
-    SetRecordingFaults(faults);
+    SetD3D9Faults(faults);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
@@ -190,24 +193,25 @@ TEST(RecordingFaultsTest, EachFaultFailsItsCall)
     EXPECT_LT(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), 0);
     EXPECT_EQ(device, nullptr);
 
-    faults = RecordingFaults{};
+    faults = D3D9Faults{};
     faults.createVertexBuffer = true;
-    SetRecordingFaults(faults);
+    SetD3D9Faults(faults);
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), S_OK);
     IDirect3DVertexBuffer9* vb = reinterpret_cast<IDirect3DVertexBuffer9*>(1);
     EXPECT_LT(device->CreateVertexBuffer(120, 0, 0x102, D3DPOOL_DEFAULT, &vb, nullptr), 0);
     EXPECT_EQ(vb, nullptr);
 
-    faults = RecordingFaults{};
+    faults = D3D9Faults{};
     faults.lock = true;
-    SetRecordingFaults(faults);
+    SetD3D9Faults(faults);
     ASSERT_EQ(device->CreateVertexBuffer(120, 0, 0x102, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
     void* data = nullptr;
     EXPECT_LT(vb->Lock(0, 0, &data, 0), 0);
     vb->Release();
     device->Release();
     d3d->Release();
-    UseRecordingDevice(false);
+    SetD3D9Faults({});
+    recordingHost.reset();
     EXPECT_EQ(Direct3DCreate9(30), nullptr) << "only the SDK version the game was made for";
 }
 

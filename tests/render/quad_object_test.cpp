@@ -10,6 +10,7 @@
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "render/quad_object.h"
 #include "tests/render/replayed_device.h"
 #include "tests/support/bitmap_file.h"
@@ -21,7 +22,6 @@ class QuadObject : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
         live = LiveDirect3DObjects();
         ASSERT_TRUE(recording_.CreateRecording());
         device = recording_.device;
@@ -275,19 +275,23 @@ TEST_F(QuadObject, BuildFailuresLeaveNothingToDraw)
 {
     struct Case {
         const char* what;
-        RecordingFaults faults;
+        D3D9Faults faults;
     };
-    RecordingFaults noBuffer, noLock;
+    D3D9Faults noBuffer, noLock;
     noBuffer.createVertexBuffer = true;
     noLock.lock = true;
     for (const Case& c : {Case{"buffer", noBuffer}, Case{"lock", noLock}}) {
-        SetRecordingFaults(c.faults);
+        // The faults act on the devices made after they are set.
+        SetD3D9Faults(c.faults);
+        TestDevice faulty;
+        ASSERT_TRUE(faulty.CreateRecording()) << c.what;
         Class_3D_Object o;
-        EXPECT_FALSE(o.BuildQuad(device, kQuadPositionTemplate, kQuadTexCoordTemplate, tileQuad)) << c.what;
+        EXPECT_FALSE(o.BuildQuad(faulty.device, kQuadPositionTemplate, kQuadTexCoordTemplate, tileQuad))
+            << c.what;
         EXPECT_EQ(o.vertexBuffer, nullptr) << c.what;
         EXPECT_FALSE(o.Render()) << c.what;
     }
-    SetRecordingFaults(RecordingFaults{});
+    SetD3D9Faults({});
     Class_3D_Object noDevice;
     EXPECT_FALSE(noDevice.BuildQuad(nullptr, kQuadPositionTemplate, kQuadTexCoordTemplate, tileQuad));
     noDevice.LoadTexture(bitmapA.c_str());

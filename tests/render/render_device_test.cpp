@@ -5,14 +5,17 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3d9_recording.h"
+#include "platform/d3d9/d3d9_test_seam.h"
 #include "platform/win/time_source.h"
 #include "render/render_device.h"
 #include "tests/render/replayed_device.h"
+#include "tests/support/test_device.h"
 #include "tests/support/test_seams.h"
 
 namespace {
@@ -27,7 +30,7 @@ class RenderDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseRecordingDevice(true);
+        recordingHost_.emplace();
         ResetTestSeams();
         SetTimeSource(FakeClock);
         live = LiveDirect3DObjects();
@@ -35,7 +38,7 @@ protected:
     void TearDown() override
     {
         ResetTestSeams();
-        UseRecordingDevice(false);
+        recordingHost_.reset();
         EXPECT_EQ(LiveDirect3DObjects(), live);
     }
     // Presents n frames, the clock moving by stepMs before each.
@@ -48,6 +51,7 @@ protected:
         }
     }
     int live = 0;
+    std::optional<RecordingHost> recordingHost_;
 };
 
 TEST_F(RenderDevice, InitDeviceCreatesTheDeviceWithTheFixedStates)
@@ -158,14 +162,14 @@ TEST_F(RenderDevice, WithoutADeviceNothingIsTouchedOrCounted)
 {
     struct Case {
         const char* what;
-        RecordingFaults faults;
+        D3D9Faults faults;
         bool direct3D;
     };
-    RecordingFaults noDirect3D, noDevice;
+    D3D9Faults noDirect3D, noDevice;
     noDirect3D.direct3DCreate = true;
     noDevice.createDevice = true;
     for (const Case& c : {Case{"no Direct3D", noDirect3D, false}, Case{"no device", noDevice, true}}) {
-        SetRecordingFaults(c.faults);
+        SetD3D9Faults(c.faults);
         ResetFrameRateSample();
         CRenderDevice r;
         EXPECT_FALSE(r.InitDevice(nullptr)) << c.what;

@@ -114,9 +114,9 @@ protected:
     void SetUp() override
     {
         savedHost_ = ChosenHost();
-        ChooseHost({.headless = true, .paced = false, .audio = false, .scripted = true});
+        ChooseHost(
+            {.headless = true, .paced = false, .audio = false, .scripted = true, .recordingDevice = true});
         ResetTestSeams();
-        UseRecordingDevice(true);
         liveBefore_ = LiveDirect3DObjects();
 
         game_ = std::make_unique<CSudokuGame>();
@@ -133,7 +133,6 @@ protected:
     {
         game_.reset();
         EXPECT_EQ(LiveDirect3DObjects(), liveBefore_) << "Direct3D objects outlived the game";
-        UseRecordingDevice(false);
         ResetTestSeams();
         ChooseHost(savedHost_);
         tempDir_.reset();

@@ -16,6 +16,19 @@ HeadlessHost::~HeadlessHost()
     ChooseHost(saved_);
 }
 
+RecordingHost::RecordingHost() : saved_(ChosenHost())
+{
+    HostOptions recording = saved_;
+    recording.recordingDevice = true;
+    ChooseHost(recording);
+    ClearRecordedCalls();
+}
+
+RecordingHost::~RecordingHost()
+{
+    ChooseHost(saved_);
+}
+
 D3DPRESENT_PARAMETERS WindowedPresentParameters()
 {
     D3DPRESENT_PARAMETERS p;
@@ -32,13 +45,12 @@ TestDevice::~TestDevice()
     if (device) device->Release();
     if (d3d) d3d->Release();
     if (window) DestroyMainWindow(window);
-    if (recording_) UseRecordingDevice(false);
+    recording_.reset();
 }
 
 bool TestDevice::CreateRecording(DWORD behaviour)
 {
-    UseRecordingDevice(true);
-    recording_ = true;
+    if (!recording_) recording_ = std::make_unique<RecordingHost>();
     return Create(behaviour);
 }
 

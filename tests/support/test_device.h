@@ -3,6 +3,8 @@
 // no display) or on OpenGL in a main window of its own.
 #pragma once
 
+#include <memory>
+
 #include "platform/d3d9/d3d9.h"
 #include "platform/win/host.h"
 
@@ -23,16 +25,30 @@ private:
 // back buffer of the window's client size (width and height 0).
 D3DPRESENT_PARAMETERS WindowedPresentParameters();
 
+// The host options as they were, but with Direct3D on the recording device, for as long
+// as the object lives; the ones before come back afterwards. The log starts empty.
+class RecordingHost {
+public:
+    RecordingHost();
+    ~RecordingHost();
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+private:
+    HostOptions saved_;
+};
+
 class TestDevice {
 public:
     TestDevice() = default;
     // Releases the device, Direct3D and the window, in that order; a recording device also
-    // hands Direct3DCreate9 back to OpenGL.
+    // puts the host options back as they were.
     ~TestDevice();
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
 
-    // The recording backend from now on, and a device on it without a window.
+    // The recording backend (a RecordingHost) while this object lives, and a device on it
+    // without a window.
     bool CreateRecording(DWORD behaviour = 0);
     // A main window of width x height (headless as the host options say) and an OpenGL
     // device on it.
@@ -45,5 +61,5 @@ public:
 
 private:
     bool Create(DWORD behaviour);
-    bool recording_ = false;
+    std::unique_ptr<RecordingHost> recording_;
 };

@@ -17,7 +17,7 @@ void ResetTestSeams()
     ResetScriptSeams();
     SetTimeSource(nullptr);
     ResetDInputTestSeam();
-    SetGlDeviceTestSeam({});
+    ResetD3D9TestSeam();
     std::fill(std::begin(keyWasDown), std::end(keyWasDown), false);
     std::fill(std::begin(buttonWasDown), std::end(buttonWasDown), false);
     ResetFrameRateSample();

@@ -4,7 +4,8 @@
 #pragma once
 
 // The win stand-in's script seams (cursor, focus, file answers, message box log) and its
-// timer; DirectInput's faults and latches; the OpenGL device's seam; the game's command
-// press flags, frame-rate sample and frame hooks. The host choice and the recording
-// device are the fixture's to save and restore.
+// timer; DirectInput's faults and latches; Direct3D's faults, the OpenGL device's seam and
+// the recording device's log; the game's command press flags, frame-rate sample and frame
+// hooks. The host choice (and with it the recording device) is the fixture's to save and
+// restore.
 void ResetTestSeams();

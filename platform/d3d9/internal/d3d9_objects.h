@@ -262,7 +262,5 @@ UINT VertexSize(DWORD fvf);
 
 // The call log of the recording backend.
 void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object);
-const RecordingFaults& Faults();
-bool RecordingChosen();
 
 }  // namespace d3d9

@@ -85,6 +85,9 @@ struct Presentation {
     bool tickless;   // at rest, the loop sleeps until something waits (rest.h)
     // The plain renderer (d3d9_plain_device.cpp), the reference, in place of the fast one.
     bool plainRenderer;
+    // The recording device (d3d9_recording.h), which logs its calls and draws nothing, in
+    // place of either OpenGL one: for unit tests of what the game draws.
+    bool recording;
 };
 
 // ---- the table
