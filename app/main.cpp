@@ -40,11 +40,18 @@ __attribute__((constructor(101))) void KeepStandardStreamsOpen()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void PrintUsage(std::FILE* out)
+// "leicht, mittel, …", in the generator's order.
+std::string GradeList()
 {
     std::string grades;
     for (int g = 0; g < kGradeCount; ++g)
         grades += std::string(g ? ", " : "") + GradeName(static_cast<Grade>(g));
+    return grades;
+}
+
+void PrintUsage(std::FILE* out)
+{
+    const std::string grades = GradeList();
     std::fprintf(out,
                  "Usage: nelox [OPTIONS] [PUZZLE]\n"
                  "       nelox [OPTIONS] --new GRADE [--seed N]\n"
@@ -70,6 +77,13 @@ bool ParseSeed(const char* text, uint64_t& seed)
     if (errno != 0 || *end != '\0') return false;
     seed = value;
     return true;
+}
+
+std::string MissingValue(const char* option)
+{
+    if (std::strcmp(option, "--seed") == 0) return "--seed needs a number";
+    if (std::strcmp(option, "--script") == 0) return "--script needs a file";
+    return "--new needs a grade (" + GradeList() + ")";
 }
 
 int UsageError(const std::string& message)
@@ -100,6 +114,12 @@ int main(int argc, char** argv)
             start.path = arg;
         } else if (std::strcmp(arg, "--") == 0) {
             optionsEnd = true;
+        } else if ((std::strcmp(arg, "--new") == 0 && (!hasValue || argv[i + 1][0] == '-')) ||
+                   ((std::strcmp(arg, "--seed") == 0 || std::strcmp(arg, "--script") == 0) && !hasValue)) {
+            // Said as what is missing: "unknown argument '--new'" would send the player to
+            // the usage for an option that is there, and a grade never starts with '-', so
+            // the option after --new is not taken for its grade.
+            return UsageError(MissingValue(arg));
         } else if (std::strcmp(arg, "--headless") == 0) {
             host.headless = true;
         } else if (std::strcmp(arg, "--script") == 0 && hasValue) {

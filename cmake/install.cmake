@@ -1,20 +1,19 @@
-# Installing Nelox: the game with its generated medien/ in a directory of its own (it finds
-# its media beside its executable), a launcher and the tools in bin/, and what a desktop
-# needs to offer it in its menu: the desktop entry, hicolor icons, AppStream metainfo and
-# the man pages. `cmake --install BUILD --prefix PREFIX` installs from a built tree;
-# cmake/package.cmake makes the Debian package of the same files.
+# Installing Nelox in the games layout Debian's policy asks for: the programs a player runs
+# in games/, the game's own executables in lib/games/nelox, its media in share/games/nelox
+# (architecture-independent data) with a link medien/ beside the game, so the game finds its
+# media beside its executable as ever; and what a desktop needs to offer it in its menu (the
+# desktop entry, hicolor icons, AppStream metainfo) and the man pages.
+# `cmake --install BUILD --prefix PREFIX` installs from a built tree to any prefix; debian/
+# makes the Debian package of the same files.
 include(GNUInstallDirs)
 
-# The project has no public address yet: the id and the home page are placeholders below the
-# reserved example.org domain. Set both once it has one; the metainfo's screenshot is then
-# expected at HOMEPAGE/screenshot.png (docs/screenshot.png).
-set(NELOX_APP_ID "org.example.nelox.Nelox" CACHE STRING
-  "Reverse-DNS id of the desktop entry, the icons and the metainfo")
-set(NELOX_HOMEPAGE "https://nelox.example.org" CACHE STRING
-  "Home page named by the metainfo and the package; serves screenshot.png")
-set(NELOX_INSTALL_GAMEDIR "lib/nelox" CACHE STRING
-  "Directory below the prefix that holds the game's executable and its medien/")
-set(NELOX_SCREENSHOT_URL "${NELOX_HOMEPAGE}/screenshot.png")
+set(NELOX_INSTALL_GAMESBINDIR "games" CACHE STRING
+  "Directory below the prefix for the programs a player runs: nelox, nelox-solve, nelox-generate")
+set(NELOX_INSTALL_GAMEDIR "lib/games/nelox" CACHE STRING
+  "Directory below the prefix that holds the game's own executables")
+set(NELOX_INSTALL_MEDIADIR "share/games/nelox" CACHE STRING
+  "Directory below the prefix that holds the game's media (GAMEDIR/medien links to it)")
+option(NELOX_INSTALL_LICENSE "Install LICENSE with the documentation (a Debian package has its copyright file)" ON)
 set(NELOX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/nelox)
 set(NELOX_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 
@@ -35,7 +34,7 @@ configure_file(packaging/nelox.metainfo.xml.in ${NELOX_PACKAGING_DIR}/${NELOX_AP
 
 # Man pages go out compressed, as Debian keeps them; -n leaves name and time out of the file.
 find_program(NELOX_GZIP gzip REQUIRED)
-set(man_pages nelox.6 nelox-solve.1)
+set(man_pages nelox.6 nelox-solve.1 nelox-generate.1)
 set(man_outputs)
 foreach(page ${man_pages})
   configure_file(packaging/${page}.in ${NELOX_PACKAGING_DIR}/${page} @ONLY)
@@ -48,36 +47,49 @@ foreach(page ${man_pages})
 endforeach()
 add_custom_target(nelox_desktop_files ALL DEPENDS ${icon_stamp} ${man_outputs})
 
-# --- the game, its media and its launcher.
-# The message box program goes beside the game, which starts it from its own directory.
+# Installs a relative symbolic link LINK (below the prefix) to TARGET (below the prefix), so
+# that the link survives moving the whole prefix.
+function(nelox_install_link link target)
+  get_filename_component(link_dir ${link} DIRECTORY)
+  file(RELATIVE_PATH relative /${link_dir} /${target})
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${link}\")
+    message(STATUS \"Installing: \${link} -> ${relative}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${link_dir}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"${relative}\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+  ")
+endfunction()
+
+# --- the game and its media. The message box program goes beside the game, which starts it
+# from its own directory.
 install(TARGETS nelox nelox-message-box RUNTIME DESTINATION ${NELOX_INSTALL_GAMEDIR})
-install(DIRECTORY ${NELOX_MEDIA_DIR}/ DESTINATION ${NELOX_INSTALL_GAMEDIR}/medien)
-# bin/nelox is a relative symbolic link: the game reads its own path from /proc/self/exe,
-# which names the file the link leads to, so it finds medien/ beside the real executable
-# wherever the prefix lies, and the link survives moving the whole prefix.
-file(RELATIVE_PATH launcher_target /${CMAKE_INSTALL_BINDIR} /${NELOX_INSTALL_GAMEDIR}/nelox)
-install(CODE "
-  set(launcher \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/nelox\")
-  message(STATUS \"Installing: \${launcher} -> ${launcher_target}\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(REMOVE \"\${launcher}\")
-  file(CREATE_LINK \"${launcher_target}\" \"\${launcher}\" SYMBOLIC)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${launcher}\")
-")
+install(DIRECTORY ${NELOX_MEDIA_DIR}/ DESTINATION ${NELOX_INSTALL_MEDIADIR})
+# The game reads medien/ beside its executable; where the media lie elsewhere a link leads
+# there, so the media path rule is the same for the build tree and every install.
+if(NOT NELOX_INSTALL_MEDIADIR STREQUAL "${NELOX_INSTALL_GAMEDIR}/medien")
+  nelox_install_link(${NELOX_INSTALL_GAMEDIR}/medien ${NELOX_INSTALL_MEDIADIR})
+endif()
+# The launcher is a link too: the game reads its own path from /proc/self/exe, which names
+# the file the link leads to, so it finds medien/ beside the real executable.
+nelox_install_link(${NELOX_INSTALL_GAMESBINDIR}/nelox ${NELOX_INSTALL_GAMEDIR}/nelox)
 
 # --- the tools over the game's own code (the benchmark's set maker stays in the build).
 foreach(tool nelox-solve nelox-generate)
   if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${NELOX_INSTALL_GAMESBINDIR})
   endif()
 endforeach()
 
-# --- what the desktop reads.
+# --- what the desktop reads, the manual and the documentation.
 install(FILES ${NELOX_PACKAGING_DIR}/${NELOX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${NELOX_PACKAGING_DIR}/${NELOX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${NELOX_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${NELOX_PACKAGING_DIR}/nelox.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${NELOX_PACKAGING_DIR}/nelox-solve.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${NELOX_PACKAGING_DIR}/nelox-solve.1.gz ${NELOX_PACKAGING_DIR}/nelox-generate.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/scripting.md DESTINATION ${NELOX_INSTALL_DOCDIR})
-
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+if(NELOX_INSTALL_LICENSE)
+  install(FILES LICENSE DESTINATION ${NELOX_INSTALL_DOCDIR})
+endif()

@@ -3,9 +3,13 @@
 # compiler, CMake and git pass the README's commands? Builds a bookworm minbase chroot under
 # /var/tmp/nelox-minbase (the base is cached as base.tar, so a rerun costs only clone, setup and
 # tests), clones REPO_DIR's committed HEAD inside, runs ./test.sh as root, ./run.sh without a
-# display, then CI=true bash .ci/run in a second fresh clone, and prints a verdict.
+# display, then CI=true bash .ci/run in a second fresh clone, then builds the Debian package
+# the Debian way in a fresh root of its own (apt-get build-dep ./ && dpkg-buildpackage -us -uc
+# -b), runs lintian on it, installs it with apt and starts the installed game headless, and
+# prints a verdict. --package-only runs the package stage alone.
 #
-#   scripts/minbase_check.sh [--rebuild-base] [REPO_DIR]     (as root; REPO_DIR defaults to this repo)
+#   scripts/minbase_check.sh [--rebuild-base] [--package-only] [REPO_DIR]
+#                                                       (as root; REPO_DIR defaults to this repo)
 #
 # MINBASE_DIR moves the cache, MINBASE_MIRROR picks the Debian mirror (default: the one apt uses here),
 # MINBASE_NO_RECOMMENDS=1 installs the base without recommended packages (no make, xauth, ...),
@@ -13,7 +17,14 @@
 set -uo pipefail
 
 rebuild=0
-if [ "${1:-}" = "--rebuild-base" ]; then rebuild=1; shift; fi
+package_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rebuild-base) rebuild=1; shift ;;
+    --package-only) package_only=1; shift ;;
+    *) break ;;
+  esac
+done
 repo=$(cd "${1:-$(dirname "$0")/..}" && pwd) || exit 2
 dir=${MINBASE_DIR:-/var/tmp/nelox-minbase}
 norec=${MINBASE_NO_RECOMMENDS:-0}
@@ -143,7 +154,7 @@ tar -C "$root" --numeric-owner -xf "$base" || die "could not unpack $base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 commit=$(git -C "$repo" rev-parse HEAD)
 [ -z "$(git -C "$repo" status --porcelain)" ] || say "note: $repo has uncommitted changes; only HEAD is tested"
-for clone in nelox nelox-ci; do
+for clone in nelox nelox-ci nelox-deb; do
   git clone -q --no-checkout "$repo" "$root/root/$clone" && git -C "$root/root/$clone" checkout -q --detach "$commit" ||
     die "cloning $repo into the chroot failed"
 done
@@ -166,6 +177,8 @@ verdict_of() { # verdict_of STATUS LOG
 }
 
 failed=0
+test_verdict="not run"; run_verdict="not run"; ci_verdict="not run"; test_time=0; run_time=0; ci_time=0
+if [ $package_only -eq 0 ]; then
 t0=$SECONDS
 say "./test.sh (setup installs the packages; log: $logs/test.log)"
 in_chroot "$logs/test.log" bash -c 'cd /root/nelox && ./test.sh'
@@ -201,12 +214,98 @@ ci_verdict=$(verdict_of $ci_status "$logs/ci.log")
 [ $ci_time -le 5400 ] || { ci_verdict="$ci_verdict, over CI's 90 minutes"; failed=1; }
 say "CI: $ci_verdict in $ci_time s"
 end_leftovers || failed=1
+fi
+
+# --- the Debian package as a distribution builds it: only the declared build dependencies,
+# the package's own tests in dh_auto_test, then lintian, an install with apt and the
+# installed game started from another directory.
+if [ $package_only -eq 0 ]; then
+  # test.sh's setup installed far more than the package declares: start again from the base.
+  end_leftovers
+  unmount_all
+  fresh_root
+  tar -C "$root" --numeric-owner -xf "$base" || die "could not unpack $base"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  git clone -q --no-checkout "$repo" "$root/root/nelox-deb" && git -C "$root/root/nelox-deb" checkout -q --detach "$commit" ||
+    die "cloning $repo into the chroot failed"
+  mount_all
+fi
+t0=$SECONDS
+say "apt-get build-dep ./ && dpkg-buildpackage -us -uc -b (log: $logs/package.log)"
+in_chroot "$logs/package.log" DEBIAN_FRONTEND=noninteractive bash -c '
+  set -e
+  cd /root/nelox-deb
+  apt-get update -q
+  apt-get build-dep -y -q ./
+  dpkg-buildpackage -us -uc -b'
+package_status=$?
+package_time=$((SECONDS - t0))
+if [ $package_status -eq 0 ]; then
+  package_verdict="ok ($(grep -E '[0-9]+% tests passed' "$logs/package.log" | tail -n1))"
+else
+  package_verdict="FAIL (status $package_status; see $logs/package.log)"
+  failed=1
+fi
+say "source package: $package_verdict in $package_time s"
+
+lintian_verdict="not run"
+install_verdict="not run"
+if [ $package_status -eq 0 ]; then
+  in_chroot "$logs/lintian.log" DEBIAN_FRONTEND=noninteractive bash -c '
+    apt-get install -y -q --no-install-recommends lintian >/dev/null && cd /root &&
+    lintian --pedantic --display-info nelox_*.changes'
+  lintian_status=$?
+  if [ $lintian_status -le 1 ] && ! grep -qE '^(E|W): ' "$logs/lintian.log"; then
+    lintian_verdict="ok ($(grep -cE '^[IPXO]: ' "$logs/lintian.log") info or pedantic tags)"
+  else
+    lintian_verdict="FAIL (status $lintian_status; see $logs/lintian.log)"
+    failed=1
+  fi
+  say "lintian --pedantic: $lintian_verdict"
+  # What a player installs, on a bare system again (the build dependencies are gone): the
+  # cost with and without the recommended packages, then the install itself, and the
+  # installed game started headless from another directory.
+  mkdir -p "$dir/debs" && rm -f "$dir/debs/"*.deb && cp "$root/root/"nelox*.deb "$dir/debs/" || die "no .deb to keep"
+  end_leftovers
+  unmount_all
+  fresh_root
+  tar -C "$root" --numeric-owner -xf "$base" || die "could not unpack $base"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  cp "$dir/debs/"*.deb "$root/root/"
+  mount_all
+  in_chroot "$logs/install.log" DEBIAN_FRONTEND=noninteractive bash -c '
+    set -e
+    cd /root
+    apt-get update -q >/dev/null
+    for how in --no-install-recommends --install-recommends; do
+      apt-get install --assume-no $how ./nelox_*.deb ./nelox-data_*.deb >/tmp/plan.txt || true
+      echo "apt-get install $how: $(grep -E "newly installed" /tmp/plan.txt | cut -d, -f2 | tr -d " "),$(grep -oE "After this operation, [0-9.,]+ [kMG]B" /tmp/plan.txt | cut -d, -f2)"
+    done
+    apt-get install -y -q --no-install-recommends ./nelox_*.deb ./nelox-data_*.deb
+    mkdir -p /tmp/anderswo && cd /tmp/anderswo
+    printf "2 dump /tmp/anderswo/start.json\n" >script.txt
+    SDL_AUDIODRIVER=dummy /usr/games/nelox --headless --script script.txt
+    grep -q "\"grid\"" start.json
+    echo "installed game started"'
+  install_status=$?
+  if [ $install_status -eq 0 ]; then
+    install_verdict="ok ($(grep -E '^apt-get install' "$logs/install.log" | paste -sd ';'))"
+  else
+    install_verdict="FAIL (status $install_status; see $logs/install.log)"
+    failed=1
+  fi
+  say "install and start: $install_verdict"
+fi
+end_leftovers || failed=1
 
 echo
 echo "minbase check of $commit (Debian 12 minbase + g++ cmake git$([ "$norec" = 0 ] || echo ", no recommends")$([ -z "$pin" ] || echo ", $MINBASE_CPUS cores"), logs in $logs):"
 echo "  ./test.sh             $test_verdict, ${test_time} s"
 echo "  ./run.sh, no display  $run_verdict, ${run_time} s"
 echo "  CI=true bash .ci/run  $ci_verdict, ${ci_time} s"
+echo "  source package        $package_verdict, ${package_time} s"
+echo "  lintian --pedantic    $lintian_verdict"
+echo "  apt install, start    $install_verdict"
 if [ $failed -eq 0 ]; then
   echo "VERDICT: PASS"
 else

@@ -5,6 +5,8 @@
 #include "platform/win/internal/child_process.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/win/internal/child_process_owner.h"
 #include "platform/win/internal/modal_owner.h"
@@ -45,6 +48,60 @@ void TakeStatus(int status, ChildResult& result)
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
+}
+
+// The value of name in env, as the C library would read it from there; null when unset.
+const char* EnvironmentValue(char** env, std::string_view name)
+{
+    for (char** entry = env; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (text.size() > name.size() && text.substr(0, name.size()) == name && text[name.size()] == '=')
+            return *entry + name.size() + 1;
+    }
+    return nullptr;
+}
+
+bool IsUtf8Locale(const char* name)
+{
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return false;
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    freelocale(locale);
+    return utf8;
+}
+
+// Every text handed to a helper is UTF-8: the game's texts converted, paths as the file
+// system names them. Under a locale whose character set is not UTF-8 (nothing set, or
+// LANG=C, as bare sessions and some launchers start programs), zenity refuses such an
+// argument outright (status 255, so Laden cannot open at all) and SDL's box cuts its text
+// at the first umlaut. So the helper gets a UTF-8 character type; every other category
+// stays as the player set it (LC_ALL's value moves to LANG, under the other LC_ ones it
+// overrode anyway).
+std::vector<std::string> ChildEnvironment(char** env)
+{
+    std::vector<std::string> result;
+    for (char** entry = env; *entry != nullptr; ++entry) result.emplace_back(*entry);
+    auto setting = [env](const char* name) -> const char* {
+        const char* value = EnvironmentValue(env, name);
+        return value != nullptr && *value != '\0' ? value : nullptr;
+    };
+    const char* all = setting("LC_ALL");
+    const char* ctype = all ? all : setting("LC_CTYPE") ? setting("LC_CTYPE") : setting("LANG");
+    if (IsUtf8Locale(ctype ? ctype : "C") || !IsUtf8Locale("C.UTF-8")) return result;
+    auto drop = [&result](auto&& unwanted) {
+        std::erase_if(result, [&](const std::string& entry) {
+            const std::string name = entry.substr(0, entry.find('='));
+            return unwanted(name);
+        });
+    };
+    if (all != nullptr) {
+        const std::string lang = std::string("LANG=") + all;
+        drop([](const std::string& name) { return name == "LANG" || name.rfind("LC_", 0) == 0; });
+        result.push_back(lang);
+    }
+    drop([](const std::string& name) { return name == "LC_CTYPE"; });
+    result.emplace_back("LC_CTYPE=C.UTF-8");
+    return result;
 }
 
 // True once the child has been reaped (its status taken); false while it runs.
@@ -192,8 +249,13 @@ ChildResult RunChildProcess(const std::vector<std::string>& args, const std::fun
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    const std::vector<std::string> environment = ChildEnvironment(environ);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out[1]);

@@ -1,12 +1,24 @@
 // The process-wide settings, each with the reason it is made (see process_settings.h).
 #include "platform/win/internal/process_settings.h"
 
+#include <SDL.h>
 #include <malloc.h>
 
 #include <cstdlib>
 
+#ifndef NELOX_APP_ID
+#error "NELOX_APP_ID names the desktop id (the build sets it from cmake/identity.cmake)"
+#endif
+
 void ApplyProcessSettings()
 {
+    // A click on the game's window while another window has the focus gives the game the
+    // focus and acts on what it hits, as a click that activates a window does on the
+    // desktop the game was made for. SDL's X11 driver drops a click that comes with the
+    // focus unless told otherwise: the player would click a cell twice after using any
+    // other window. The player's own setting wins.
+    setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 0);
+
     // A bitmap passes through buffers of its whole size on its way to the GL texture (file
     // pixels, converted pixels, keyed pixels), all freed once GL has its copy. Left to
     // itself, glibc's malloc raises its mmap threshold to the first such buffer freed and
@@ -18,4 +30,18 @@ void ApplyProcessSettings()
     // gain nothing from more than two, and sixteen cost a third more CPU per drawn frame
     // than two; the player's own setting wins.
     setenv("LP_NUM_THREADS", "2", 0);
+
+    // A desktop matches a window to its menu entry (icon, name, grouping in the task bar)
+    // by the X11 class or the Wayland app id, which SDL takes from the executable's name
+    // unless told otherwise; the entry is named after the desktop id, so the window has to
+    // carry that id. SDL 2.26 reads both names from the environment, which also hands them
+    // to the message box program, so its boxes group with the game. Newer SDLs read the
+    // id from a hint of its own.
+    setenv("SDL_VIDEO_X11_WMCLASS", NELOX_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", NELOX_APP_ID, 0);
+#ifdef SDL_HINT_APP_ID
+    SDL_SetHintWithPriority(SDL_HINT_APP_ID, NELOX_APP_ID, SDL_HINT_DEFAULT);
+#endif
+    // The name sound servers and the screen saver's inhibitor list show for the game.
+    SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Nelox", SDL_HINT_DEFAULT);
 }

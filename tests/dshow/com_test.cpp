@@ -105,15 +105,15 @@ TEST(Com, NoAudioDeviceStillMakesAGraphThatRunsSilent)
     ASSERT_EQ(builder->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events)), S_OK);
     ASSERT_EQ(builder->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&volume)), S_OK);
     ASSERT_EQ(builder->RenderFile((audio.dir() / "tone.mp3").wstring().c_str(), nullptr), S_OK);
+    const auto ran = std::chrono::steady_clock::now();  // before Run: the track's clock starts in it
     ASSERT_EQ(control->Run(), S_OK);
-    const auto ran = std::chrono::steady_clock::now();
     LONG code = 0;
     LONG_PTR p1 = 0, p2 = 0;
     ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 3000), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
     // Never before the track's end; late only by as much as a busy machine delays this thread.
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
-    EXPECT_GE(waited, 0.28);
+    EXPECT_GE(waited, 0.3 - 0.005);
     EXPECT_LT(waited, 1.5);
     ASSERT_EQ(volume->put_Volume(-10000), S_OK);
     LONG level = 0;

@@ -122,18 +122,18 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
     // Any handle does: the notification only has to reach the thread's queue with it.
     const HWND window = reinterpret_cast<HWND>(0x4e454c);
     ASSERT_EQ(events_->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_USER + 7, 42), S_OK);
-    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);  // the volume belongs to the graph: it must survive
+    ASSERT_EQ(volume_->put_Volume(-10000), S_OK);       // the volume belongs to the graph: it must survive
+    const auto ran = std::chrono::steady_clock::now();  // before Run: the track's clock starts in it
     ASSERT_EQ(control_->Run(), S_OK);
 
     LONG code = 0;
     LONG_PTR p1 = 1, p2 = 1;
     EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // nothing yet, and no waiting
-    const auto ran = std::chrono::steady_clock::now();
     ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 3000), S_OK);
     // Muted, the end comes when the track would have ended: never before, and late only by as
     // much as a busy machine keeps this thread from running.
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
-    EXPECT_GE(waited, 0.38);
+    EXPECT_GE(waited, 0.4 - 0.005);
     EXPECT_LT(waited, 1.5);
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(p1, S_OK);

@@ -146,6 +146,12 @@ TEST_F(StartupArgs, SeedsAndWrongArguments)
         {{Path("a.txt"), "--new", "leicht"}, "a puzzle file and --new together"},
         {{Path("a.txt"), Path("b.txt")}, "more than one puzzle"},
         {{"-"}, "unknown argument '-'"},
+        // An option that lacks its value says so, rather than taking the next option
+        // for it or calling itself unknown.
+        {{"--new"}, "--new needs a grade (leicht, "},
+        {{"--new", "--seed", "3"}, "--new needs a grade"},
+        {{"--new", "leicht", "--seed"}, "--seed needs a number"},
+        {{"--script"}, "--script needs a file"},
     };
     for (const auto& w : wrong) {
         fs::remove(dir_ / "start.json");

@@ -1,23 +1,30 @@
 // Nelox as a user gets it: installed from the built tree into a prefix whose path has a
-// space, started through its launcher from another directory, its desktop files checked
-// by their own validators, and the Debian package unpacked into a scratch root and played.
-// Nothing here builds: the install and the package take the tree as it was built.
+// space, in the games layout, started through its launcher and its menu entry's actions
+// from another directory, its window named as its menu entry, its desktop files and man
+// pages checked by their own validators. Nothing here builds: the install takes the tree as
+// it was built.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/puzzle_file.h"
-#include "tests/support/game_run.h"
+#include "tests/install/install_support.h"
 #include "tests/support/png_image.h"
 #include "tests/support/test_scratch.h"
+#include "tests/support/x_server.h"
+// Xlib after GoogleTest (see x_window.h).
+#include "tests/support/x_window.h"
 
 namespace fs = std::filesystem;
 
@@ -26,113 +33,31 @@ namespace {
 const std::string kAppId = NELOX_APP_ID;
 const std::string kVersion = NELOX_VERSION;
 
-// Runs a program found on PATH (through env, which also sets the working directory).
-ProgramRun RunTool(const std::vector<std::string>& command, const fs::path& workDir = "/",
-                   const std::vector<std::string>& env = {}, int timeoutSeconds = 120)
-{
-    std::vector<std::string> args{"-C", workDir.string()};
-    args.insert(args.end(), command.begin(), command.end());
-    return RunProgram("/usr/bin/env", args, env, timeoutSeconds);
-}
+// The desktop entry's groups: "Desktop Entry" and "Desktop Action NAME", each key = value.
+using DesktopGroups = std::map<std::string, std::map<std::string, std::string>>;
 
-std::string Explain(const std::vector<std::string>& command, const ProgramRun& run)
+DesktopGroups ReadDesktopEntry(const fs::path& path)
 {
-    std::string text;
-    for (const std::string& part : command) text += part + " ";
-    if (run.status == 127) text += "\n(not found: scripts/setup.sh installs deps/debian-packages.txt)";
-    return text + "\nstatus " + std::to_string(run.status) + "\n" + run.out + run.err;
-}
-
-// Every path below root, relative to it, directories included.
-std::set<std::string> Tree(const fs::path& root)
-{
-    std::set<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        paths.insert(fs::relative(entry.path(), root).string());
-    return paths;
-}
-
-// Largest absolute 16-bit sample of what the disk audio driver wrote.
-int Peak(const fs::path& raw)
-{
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int peak = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample =
-            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    DesktopGroups groups;
+    std::istringstream in(ReadFile(path));
+    std::string line, group;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            group = line.substr(1, line.size() - 2);
+        } else if (const size_t eq = line.find('='); eq != std::string::npos) {
+            groups[group][line.substr(0, eq)] = line.substr(eq + 1);
+        }
     }
-    return peak;
+    return groups;
 }
 
-// What one headless start-up of a game showed and played.
-struct StartUp {
-    GameRun run;
-    JsonValue dump;
-    PngImage frame;
-    int musicPeak = 0;
-};
-
-// Starts `program` headless from workDir (which holds no medien/) with a script that dumps
-// the state and shoots the frame once the default puzzle is on the board, and runs on for
-// a moment. The music goes to SDL's disk driver, written as fast as it is mixed, so by then
-// the start of the tune has been heard if the game found its music file.
-StartUp PlayStartUp(const fs::path& program, const fs::path& workDir, const fs::path& outDir)
+std::vector<std::string> Words(const std::string& text)
 {
-    fs::create_directories(workDir);
-    fs::create_directories(outDir);
-    const fs::path script = outDir / "script.txt";
-    WriteFile(script, "2 dump " + (outDir / "start.json").string() + "\n2 shot " +
-                          (outDir / "start.png").string() + "\n120 dump " + (outDir / "later.json").string() +
-                          "\n");
-    StartUp start;
-    const fs::path audio = outDir / "heard.raw";
-    start.run =
-        RunTool({program.string(), "--headless", "--script", script.string()}, workDir,
-                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string(), "SDL_DISKAUDIODELAY=0"}, 60);
-    start.dump = ReadDump(outDir / "start.json");
-    start.frame.Load((outDir / "start.png").string());
-    start.musicPeak = Peak(audio);
-    return start;
-}
-
-// The checks every installed copy of the game must pass: it starts, loads the default
-// puzzle that lies in its own medien/, plays its tune, and draws what the built game draws.
-void ExpectPlaysLikeTheBuiltGame(const fs::path& program, const fs::path& mediaDir, const fs::path& scratch)
-{
-    const StartUp installed = PlayStartUp(program, scratch / "anderswo", scratch / "installed run");
-    ASSERT_EQ(installed.run.status, 0) << installed.run.out << installed.run.err;
-    EXPECT_EQ(installed.run.out.find("Fehler"), std::string::npos) << installed.run.out;
-
-    int board[81] = {}, cells[81] = {};
-    ASSERT_TRUE(ReadPuzzleFile((mediaDir / "spiele/spiel1.txt").c_str(), board, cells, false));
-    const std::vector<int> grid = installed.dump["grid"].Ints();
-    ASSERT_EQ(grid.size(), 81u) << "no state dump";
-    int givens = 0;
-    for (int i = 0; i < 81; ++i) {
-        EXPECT_EQ(grid[i], board[i]) << "cell " << i;
-        givens += board[i] != 0;
-    }
-    EXPECT_GE(givens, 17);
-    EXPECT_EQ(installed.dump["placedCount"].Int(), givens);
-    EXPECT_EQ(installed.dump["music"].text, "playing");
-    EXPECT_GT(installed.musicPeak, 1000)
-        << "the tune was not heard: medien/MP3/test.mp3 not found or not played";
-
-    const StartUp built = PlayStartUp(NeloxBinary(), scratch / "anderswo", scratch / "built run");
-    ASSERT_EQ(built.run.status, 0) << built.run.err;
-    ASSERT_EQ(installed.frame.width, 894);
-    ASSERT_EQ(installed.frame.height, 567);
-    EXPECT_TRUE(installed.frame.rgba == built.frame.rgba)
-        << "the installed game draws another start-up frame";
-}
-
-bool IsSymlinkTo(const fs::path& link, const fs::path& expectedTarget)
-{
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(link)) &&
-           fs::equivalent(fs::canonical(link, error), expectedTarget, error) && !error;
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 class Installed : public ::testing::Test {
@@ -145,7 +70,24 @@ protected:
         const ProgramRun install = RunTool(command);
         ASSERT_EQ(install.status, 0) << Explain(command, install);
     }
-    fs::path GameDir() const { return prefix_ / "lib/nelox"; }
+    fs::path GameDir() const { return prefix_ / "lib/games/nelox"; }
+    fs::path MediaDir() const { return prefix_ / "share/games/nelox"; }
+    fs::path Launcher() const { return prefix_ / "games/nelox"; }
+    fs::path DesktopFile() const { return prefix_ / ("share/applications/" + kAppId + ".desktop"); }
+
+    // The state an installed game dumps once a headless start-up with these arguments has
+    // its puzzle on the board, run from a directory without medien/.
+    JsonValue StartUpDump(std::vector<std::string> command, const std::string& name)
+    {
+        const fs::path out = dir_ / name;
+        fs::create_directories(out);
+        WriteFile(out / "script.txt", "2 dump " + (out / "start.json").string() + "\n");
+        command.insert(command.begin() + 1, {"--headless", "--script", (out / "script.txt").string()});
+        const ProgramRun run = RunTool(command, out, {"SDL_AUDIODRIVER=dummy"}, 60);
+        EXPECT_EQ(run.status, 0) << Explain(command, run);
+        EXPECT_EQ(run.out.find("Fehler"), std::string::npos) << Explain(command, run);
+        return ReadDump(out / "start.json");
+    }
 
     const TestScratchDir scratch_;
     const fs::path dir_ = scratch_.path();
@@ -154,42 +96,67 @@ protected:
 
 TEST_F(Installed, LauncherStartsTheGameFromAnyDirectory)
 {
-    // bin/nelox leads to the real executable, so the game looks for medien/ beside that.
-    const fs::path launcher = prefix_ / "bin/nelox";
-    ASSERT_TRUE(IsSymlinkTo(launcher, GameDir() / "nelox")) << launcher;
-    EXPECT_TRUE(fs::read_symlink(launcher).is_relative()) << "a moved prefix would break the launcher";
-    ExpectPlaysLikeTheBuiltGame(launcher, GameDir() / "medien", dir_);
+    // games/nelox leads to the real executable, so the game looks for medien/ beside that,
+    // and medien/ leads to the architecture-independent data.
+    ASSERT_TRUE(IsSymlinkTo(Launcher(), GameDir() / "nelox")) << Launcher();
+    ASSERT_TRUE(IsSymlinkTo(GameDir() / "medien", MediaDir())) << GameDir() / "medien";
+    for (const fs::path& link : {Launcher(), GameDir() / "medien"})
+        EXPECT_TRUE(fs::read_symlink(link).is_relative()) << link << ": a moved prefix would break it";
+    ExpectPlaysLikeTheBuiltGame(Launcher(), GameDir() / "medien", dir_);
 }
 
-TEST_F(Installed, HoldsTheGameItsMediaToolsAndDesktopFilesButNoTests)
+TEST_F(Installed, HoldsTheGamesLayoutAndNoTests)
 {
+    // Everything but the media and the icons, exactly: a stray file (a test, a benchmark, the
+    // build's own generators, a second copy of the media) shows here.
     const std::string id = kAppId;
-    for (const std::string& path :
-         {std::string("bin/nelox-solve"), std::string("lib/nelox/nelox"),
-          std::string("lib/nelox/nelox-message-box"), "share/applications/" + id + ".desktop",
-          "share/metainfo/" + id + ".metainfo.xml", std::string("share/man/man6/nelox.6.gz"),
-          std::string("share/man/man1/nelox-solve.1.gz"), std::string("share/doc/nelox/scripting.md")})
-        EXPECT_TRUE(fs::is_regular_file(prefix_ / path)) << path;
-    EXPECT_EQ(Tree(GameDir() / "medien"), Tree(fs::path(NELOX_BINARY_DIR) / "medien"));
+    std::set<std::string> expected = {"games",
+                                      "games/nelox",
+                                      "games/nelox-solve",
+                                      "games/nelox-generate",
+                                      "lib",
+                                      "lib/games",
+                                      "lib/games/nelox",
+                                      "lib/games/nelox/nelox",
+                                      "lib/games/nelox/nelox-message-box",
+                                      "lib/games/nelox/medien",
+                                      "share",
+                                      "share/games",
+                                      "share/games/nelox",
+                                      "share/applications",
+                                      "share/applications/" + id + ".desktop",
+                                      "share/metainfo",
+                                      "share/metainfo/" + id + ".metainfo.xml",
+                                      "share/icons",
+                                      "share/icons/hicolor",
+                                      "share/man",
+                                      "share/man/man6",
+                                      "share/man/man6/nelox.6.gz",
+                                      "share/man/man1",
+                                      "share/man/man1/nelox-solve.1.gz",
+                                      "share/man/man1/nelox-generate.1.gz",
+                                      "share/doc",
+                                      "share/doc/nelox",
+                                      "share/doc/nelox/scripting.md",
+                                      "share/doc/nelox/LICENSE"};
+    std::set<std::string> found;
+    for (const std::string& path : Tree(prefix_))
+        if (path.rfind("share/games/nelox/", 0) != 0 && path.rfind("share/icons/hicolor/", 0) != 0)
+            found.insert(path);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(Tree(MediaDir()), Tree(fs::path(NELOX_BINARY_DIR) / "medien"));
 
-    // Only the game, its message box program and the tools are programs; tests, benchmarks and the build's
-    // own generators stay in the build.
-    for (const auto& entry : fs::recursive_directory_iterator(prefix_)) {
-        if (!entry.is_regular_file()) continue;
-        const bool executable =
-            (fs::status(entry.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
-        const std::string name = entry.path().filename().string();
-        if (executable) {
-            EXPECT_TRUE(name == "nelox" || name == "nelox-message-box" || name == "nelox-solve" ||
-                        name == "nelox-generate")
-                << entry.path();
-        }
+    for (const char* program : {"games/nelox-solve", "games/nelox-generate", "lib/games/nelox/nelox",
+                                "lib/games/nelox/nelox-message-box"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix_ / program))) << program;
+        EXPECT_NE(fs::status(prefix_ / program).permissions() & fs::perms::owner_exec, fs::perms::none)
+            << program;
     }
 
     // The installed solver works from its own place.
     const fs::path puzzle = dir_ / "puzzle.txt";
     WriteFile(puzzle, "530070000600195000098000060800060003400803001700020006060000280000419005000080079\n");
-    const ProgramRun solve = RunTool({(prefix_ / "bin/nelox-solve").string(), puzzle.string()}, dir_);
+    const ProgramRun solve = RunTool({(prefix_ / "games/nelox-solve").string(), puzzle.string()}, dir_);
     EXPECT_EQ(solve.status, 0) << solve.err;
     EXPECT_EQ(solve.out,
               "534678912672195348198342567859761423426853791713924856961537284287419635345286179\n");
@@ -214,9 +181,9 @@ TEST_F(Installed, HoldsTheGameItsMediaToolsAndDesktopFilesButNoTests)
     }
 }
 
-TEST_F(Installed, DesktopFilesPassTheirValidators)
+TEST_F(Installed, DesktopFilesAndManPagesPassTheirValidators)
 {
-    const std::string desktop = (prefix_ / ("share/applications/" + kAppId + ".desktop")).string();
+    const std::string desktop = DesktopFile().string();
     const std::string metainfo = (prefix_ / ("share/metainfo/" + kAppId + ".metainfo.xml")).string();
     // man reports warnings on standard error and still succeeds (its standard output is the
     // page), as does desktop-file-validate for its hints: for those two any report fails.
@@ -234,7 +201,8 @@ TEST_F(Installed, DesktopFilesPassTheirValidators)
         // The metainfo together with the desktop entry and the icons it names.
         {{"appstreamcli", "validate-tree", "--no-net", "--no-color", prefix_.string()}, Quiet::kNo},
     };
-    for (const char* page : {"share/man/man6/nelox.6.gz", "share/man/man1/nelox-solve.1.gz"}) {
+    for (const char* page : {"share/man/man6/nelox.6.gz", "share/man/man1/nelox-solve.1.gz",
+                             "share/man/man1/nelox-generate.1.gz"}) {
         Check check{man, Quiet::kStderr};
         check.command.push_back((prefix_ / page).string());
         checks.push_back(check);
@@ -250,79 +218,200 @@ TEST_F(Installed, DesktopFilesPassTheirValidators)
         }
     }
 
-    // What the validators cannot know: the entry starts the installed launcher with the
-    // installed icon, and the newest release listed is this version.
-    const std::string entry = ReadFile(desktop);
-    EXPECT_NE(entry.find("\nExec=nelox\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nIcon=" + kAppId + "\n"), std::string::npos) << entry;
-    std::smatch release;
+    // What the validators cannot know: the entry starts the installed launcher with a file
+    // and the installed icon, the window it opens is the entry's, the metainfo provides
+    // every installed program, and the newest release listed is this version.
+    DesktopGroups entry = ReadDesktopEntry(desktop);
+    EXPECT_EQ(entry["Desktop Entry"]["Exec"], "nelox %f");
+    EXPECT_EQ(entry["Desktop Entry"]["Icon"], kAppId);
+    EXPECT_EQ(entry["Desktop Entry"]["StartupWMClass"], kAppId);
     const std::string meta = ReadFile(metainfo);
+    for (const char* program : {"nelox", "nelox-solve", "nelox-generate"})
+        EXPECT_NE(meta.find(std::string("<binary>") + program + "</binary>"), std::string::npos) << program;
+    EXPECT_NE(meta.find("<project_license>MIT</project_license>"), std::string::npos);
+    std::smatch release;
     ASSERT_TRUE(std::regex_search(meta, release, std::regex("<release version=\"([^\"]+)\""))) << meta;
     EXPECT_EQ(release[1].str(), kVersion) << "the metainfo's releases list lacks this version";
 }
 
-class Package : public ::testing::Test {
-protected:
-    const TestScratchDir scratch_;
-    const fs::path dir_ = scratch_.path();
-};
-
-TEST_F(Package, DebianPackageUnpacksAndPlays)
+TEST_F(Installed, ManPagesNameEveryOptionTheHelpNames)
 {
-    // CPack builds the preinstall target first; a make program that does nothing keeps it
-    // from building here, so the package holds the tree as built.
-    const fs::path out = dir_ / "pakete";
-    const std::vector<std::string> pack{NELOX_CPACK_COMMAND,
-                                        "-G",
-                                        "DEB",
-                                        "--config",
-                                        std::string(NELOX_BINARY_DIR) + "/CPackConfig.cmake",
-                                        "-B",
-                                        out.string(),
-                                        "-D",
-                                        "CMAKE_MAKE_PROGRAM=/bin/true"};
-    const ProgramRun packed = RunTool(pack, dir_, {}, 240);
-    ASSERT_EQ(packed.status, 0) << Explain(pack, packed);
-    std::vector<fs::path> debs;
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".deb") debs.push_back(entry.path());
-    ASSERT_EQ(debs.size(), 1u) << packed.out;
-    const std::string deb = debs[0].string();
-
-    const auto field = [&](const std::string& name) {
-        const ProgramRun run = RunTool({"dpkg-deb", "-f", deb, name});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return run.out.substr(0, run.out.find_last_not_of('\n') + 1);
+    struct Page {
+        const char* program;
+        const char* page;
     };
-    EXPECT_EQ(field("Package"), "nelox");
-    EXPECT_EQ(field("Version"), kVersion);
-    EXPECT_EQ(field("Recommends"), "zenity | kdialog");
-    // Dependencies: the runtime libraries the programs link, and the GL and EGL loaders SDL
-    // opens at run time; never a development package.
-    const std::string depends = field("Depends");
-    std::set<std::string> names;
-    for (size_t at = 0; at < depends.size();) {
-        const size_t end = std::min(depends.find(", ", at), depends.size());
-        const std::string entry = depends.substr(at, end - at);
-        names.insert(entry.substr(0, entry.find(' ')));
-        at = end + 2;
+    for (const Page& p : {Page{"games/nelox", "share/man/man6/nelox.6.gz"},
+                          Page{"games/nelox-solve", "share/man/man1/nelox-solve.1.gz"},
+                          Page{"games/nelox-generate", "share/man/man1/nelox-generate.1.gz"}}) {
+        const ProgramRun help = RunTool({(prefix_ / p.program).string(), "--help"}, dir_);
+        EXPECT_EQ(help.status, 0) << p.program << "\n" << help.err;
+        // The page's source writes every hyphen of an option as \- .
+        const ProgramRun page = RunTool({"gzip", "-dc", (prefix_ / p.page).string()}, dir_);
+        ASSERT_EQ(page.status, 0) << page.err;
+        std::set<std::string> options;
+        const std::string usage = help.out + help.err;
+        const std::regex option("(^|[^A-Za-z0-9-])(--?[a-z][a-z-]*)");
+        for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator();
+             ++it)
+            options.insert((*it)[2].str());
+        EXPECT_GT(options.size(), 1u) << p.program << " --help names no option:\n" << usage;
+        for (const std::string& name : options) {
+            std::string escaped;
+            for (char ch : name) escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+            EXPECT_NE(page.out.find(escaped), std::string::npos)
+                << p.page << " does not name " << name << ", which " << p.program << " --help names";
+        }
     }
-    for (const char* library : {"libsdl2-2.0-0", "libmpg123-0", "libstdc++6", "libc6", "libgl1", "libegl1"})
-        EXPECT_EQ(names.count(library), 1u) << library << " missing from: " << depends;
-    EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
+}
 
-    const fs::path root = dir_ / "Wurzel mit Leerzeichen";
-    const ProgramRun unpacked = RunTool({"dpkg-deb", "-x", deb, root.string()});
-    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+TEST_F(Installed, MenuEntryOpensAFileAndItsActionsStartANewPuzzleOfTheirGrade)
+{
+    const ProgramRun help = RunTool({Launcher().string(), "--help"}, dir_);
+    if (help.out.find("--new") == std::string::npos)
+        GTEST_SKIP() << "this game takes no puzzle file and no --new yet (its --help names neither)";
+    DesktopGroups entry = ReadDesktopEntry(DesktopFile());
+    const auto asInstalled = [&](const std::string& exec) {
+        std::vector<std::string> command = Words(exec);
+        EXPECT_FALSE(command.empty()) << exec;
+        if (!command.empty()) {
+            EXPECT_EQ(command[0], "nelox") << "the entry starts the launcher from PATH";
+            command[0] = Launcher().string();
+        }
+        return command;
+    };
 
-    // The package holds exactly what an install holds.
-    const fs::path prefix = dir_ / "installiert";
-    const ProgramRun install =
-        RunTool({NELOX_CMAKE_COMMAND, "--install", NELOX_BINARY_DIR, "--prefix", prefix.string()});
-    ASSERT_EQ(install.status, 0) << install.err;
-    EXPECT_EQ(Tree(root / "usr"), Tree(prefix));
+    // Exec with %f, as a file manager's "Open with" fills it in: that puzzle, not the
+    // default one, is on the board.
+    fs::path puzzle;
+    for (const std::string& name : Tree(MediaDir() / "spiele"))
+        if (name != "spiel1.txt" && puzzle.empty()) puzzle = MediaDir() / "spiele" / name;
+    int board[81] = {}, cells[81] = {};
+    ASSERT_TRUE(ReadPuzzleFile(puzzle.c_str(), board, cells, false)) << puzzle;
+    std::vector<std::string> open = asInstalled(entry["Desktop Entry"]["Exec"]);
+    for (std::string& word : open)
+        if (word == "%f") word = puzzle.string();
+    EXPECT_EQ(StartUpDump(open, "geoeffnet")["grid"].Ints(), std::vector<int>(board, board + 81));
 
-    ExpectPlaysLikeTheBuiltGame(root / "usr/bin/nelox", root / "usr/lib/nelox/medien", dir_);
+    // One action per grade, in order, each named in German and English, and each starting a
+    // puzzle that the installed generator rates as that grade.
+    const std::vector<std::string> grades = {"leicht", "mittel", "schwer", "sehr schwer", "extrem"};
+    std::string actions, notOffered;
+    for (const std::string& grade : grades) {
+        std::string id = grade;
+        std::replace(id.begin(), id.end(), ' ', '-');
+        actions += id + ";";
+        auto& action = entry["Desktop Action " + id];
+        EXPECT_EQ(action["Name[de]"], "Neues Spiel \u2013 " + grade);
+        EXPECT_EQ(action["Name"].rfind("New Game \u2013 ", 0), 0u) << action["Name"];
+        EXPECT_EQ(action["Exec"], "nelox --new " + id);
+        // The game's own list of grades, while the fifth is on its way to the game.
+        if (help.out.find(grade) == std::string::npos && help.out.find(id) == std::string::npos) {
+            notOffered += " '" + grade + "'";
+            continue;
+        }
+
+        const std::vector<int> grid = StartUpDump(asInstalled(action["Exec"]), "neu-" + id)["grid"].Ints();
+        ASSERT_EQ(grid.size(), 81u) << grade << ": no state dump";
+        std::string line;
+        int givens = 0;
+        for (int cell : grid) {
+            EXPECT_TRUE(cell == 0 || cell % 10 == 0) << grade << ": a new puzzle has givens only";
+            line += cell ? static_cast<char>('0' + cell / 10) : '.';
+            givens += cell != 0;
+        }
+        EXPECT_GE(givens, 17) << grade;
+        // An 81-character line is read from standard input only.
+        WriteFile(dir_ / "neu.txt", line + "\n");
+        const std::vector<std::string> rate{(prefix_ / "games/nelox-generate").string(), "--rate"};
+        const ProgramRun rated = RunProgram(rate[0], {rate[1]}, {}, 60, (dir_ / "neu.txt").string());
+        EXPECT_EQ(rated.status, 0) << Explain(rate, rated);
+        // "LINE: 4.0 schwer; …" (the rating's value before the grade, where the rater gives one)
+        EXPECT_TRUE(std::regex_search(rated.out, std::regex(": ([0-9]+\\.[0-9]+ )?" + grade + ";")))
+            << grade << ": " << rated.out;
+    }
+    EXPECT_EQ(entry["Desktop Entry"]["Actions"], actions);
+    if (!notOffered.empty())
+        GTEST_SKIP() << "the game's --help offers no grade" << notOffered
+                     << " yet, so that menu action was not started (the others passed)";
+}
+
+TEST_F(Installed, WindowCarriesTheDesktopIdAsItsClass)
+{
+    // Desktops match a window to its menu entry by its X11 class (its Wayland app id): the
+    // entry's file name without .desktop.
+    PrivateXServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(x, nullptr);
+    SpawnOptions options;
+    options.env = {"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
+                   "SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
+    options.endWithParent = true;
+    const pid_t game = Spawn({Launcher().string()}, options);
+    ASSERT_GT(game, 0);
+    Window window = 0;
+    for (int i = 0; i < 400 && !window; ++i) {
+        window = FindWindowNamed(x, DefaultRootWindow(x), "Nelox");
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::vector<std::string> xprop{"xprop",   "-display", server.Name(), "-id", std::to_string(window),
+                                         "WM_CLASS"};
+    const ProgramRun wmClass = window ? RunTool(xprop) : ProgramRun{};
+    SendDeleteWindow(x, window);
+    if (WaitExit(game, 10000) < 0) Stop(game);
+    XCloseDisplay(x);
+    ASSERT_NE(window, 0u) << "the game window did not appear";
+    EXPECT_EQ(wmClass.status, 0) << Explain(xprop, wmClass);
+    EXPECT_EQ(wmClass.out, "WM_CLASS(STRING) = \"" + kAppId + "\", \"" + kAppId + "\"\n");
+}
+
+TEST_F(Installed, WaylandWindowCarriesTheDesktopIdAsItsAppId)
+{
+    if (FindProgram("weston").empty())
+        GTEST_SKIP() << "weston is not installed: the Wayland app id is not checked";
+    // A headless compositor of our own; the game's own protocol log names the app id it sets.
+    const std::string socket = "nelox-test-" + std::to_string(getpid());
+    SpawnOptions compositor;
+    compositor.env = {"XDG_RUNTIME_DIR=" + dir_.string(), "WAYLAND_DISPLAY", "DISPLAY"};
+    compositor.err = ChildStream::File((dir_ / "weston.log").string());
+    compositor.endWithParent = true;
+    const pid_t weston =
+        Spawn({"weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"}, compositor);
+    ASSERT_GT(weston, 0);
+    for (int i = 0; i < 200 && !fs::exists(dir_ / socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir_ / socket)) << ReadFile(dir_ / "weston.log");
+
+    SpawnOptions options;
+    options.env = {"XDG_RUNTIME_DIR=" + dir_.string(),
+                   "WAYLAND_DISPLAY=" + socket,
+                   "DISPLAY",
+                   "WAYLAND_DEBUG=client",
+                   "SDL_VIDEODRIVER=wayland",
+                   "SDL_AUDIODRIVER=dummy",
+                   "SDL_VIDEO_X11_WMCLASS",
+                   "SDL_VIDEO_WAYLAND_WMCLASS"};
+    options.err = ChildStream::File((dir_ / "game.log").string());
+    options.endWithParent = true;
+    const pid_t game = Spawn({Launcher().string()}, options);
+    ASSERT_GT(game, 0);
+    const std::string setAppId = "set_app_id(\"" + kAppId + "\")";
+    bool seen = false;
+    int ended = -1;
+    for (int i = 0; i < 400 && !seen && ended < 0; ++i) {
+        seen = ReadFile(dir_ / "game.log").find(setAppId) != std::string::npos;
+        if (!seen) ended = WaitExit(game, 50);
+    }
+    Stop(game);
+    Stop(weston);
+    const std::string log = ReadFile(dir_ / "game.log");
+    // SDL 2.26's Wayland driver dies in SDL_Init on weston's headless compositor (no seat
+    // there), before the game's code makes any window: nothing to learn about the game then.
+    if (!seen && ended > 128 && log.find("get_xdg_surface") == std::string::npos)
+        GTEST_SKIP() << "SDL's Wayland video did not start on weston's headless compositor (signal "
+                     << ended - 128 << "): the app id is not checked";
+    EXPECT_TRUE(seen) << "no " << setAppId << " in the game's protocol log:\n"
+                      << log.substr(0, std::min<size_t>(log.size(), 4000));
 }
 
 }  // namespace

@@ -181,9 +181,13 @@ TEST_F(MusicTest, EndOfTrackRestartsFromTheBeginningAlsoMuted)
     // Unmuted at the start of the next pass, so the whole check falls inside the track.
     ASSERT_TRUE(NotificationArrives(3.0));
     ASSERT_TRUE(TakeNotification());
+    const long heardBefore = audio_->Frames();
     game_->ToggleMusic();
     ASSERT_TRUE(audio_->Opens());
-    EXPECT_GT(RecentPeak(0.1), 10000);
+    // The device fills whole buffers of a third of a second, so its first tenth is what
+    // shows the unmute; a busy machine that opens the device late must not push the check
+    // past the end of the short track.
+    EXPECT_GT(audio_->Peak(heardBefore, heardBefore + static_cast<long>(0.1 * kRate)), 10000);
 }
 
 // Heard, the track ends as the decoder gets through it and the device waits the moment the

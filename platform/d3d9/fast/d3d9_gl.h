@@ -42,21 +42,13 @@ struct GlFunctions {
     PFNGLFENCESYNCPROC FenceSync;
     PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
     PFNGLDELETESYNCPROC DeleteSync;
-    // GLSL, where the context has it (CreateProgram null otherwise): the depth rounding.
-    PFNGLCREATESHADERPROC CreateShader;
-    PFNGLSHADERSOURCEPROC ShaderSource;
-    PFNGLCOMPILESHADERPROC CompileShader;
-    PFNGLGETSHADERIVPROC GetShaderiv;
-    PFNGLDELETESHADERPROC DeleteShader;
-    PFNGLCREATEPROGRAMPROC CreateProgram;
-    PFNGLATTACHSHADERPROC AttachShader;
-    PFNGLLINKPROGRAMPROC LinkProgram;
-    PFNGLGETPROGRAMIVPROC GetProgramiv;
-    PFNGLDELETEPROGRAMPROC DeleteProgram;
-    PFNGLUSEPROGRAMPROC UseProgram;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
-    PFNGLUNIFORM1IPROC Uniform1i;
-    PFNGLUNIFORM3IPROC Uniform3i;
+    // Assembly fragment programs, where the context has them (ProgramString null
+    // otherwise): the depth rounding. Not GLSL: a GLSL compile makes Mesa build its whole
+    // library of built-in functions, megabytes the game would carry for its whole run.
+    PFNGLGENPROGRAMSARBPROC GenPrograms;
+    PFNGLBINDPROGRAMARBPROC BindProgram;
+    PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
+    PFNGLPROGRAMSTRINGARBPROC ProgramString;
     PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
     bool Load();
 };
@@ -117,6 +109,7 @@ private:
     // Depth as the designed 16-bit buffer keeps it, in a deeper one (d3d9_gl_depth.cpp).
     bool MakeDepthRounding();
     void ReleaseDepthRounding();
+    GLuint DepthProgram(int variant);
     void RoundDepth(bool on, const DrawState& s, bool textured);
     double DepthToClear(double z) const;
     static GLenum DepthFormat();
@@ -169,10 +162,11 @@ private:
     // into keeps more bits, depth-tested draws go through a fragment program that rounds
     // each fragment's depth to 16 bits, so every desktop's GL draws the designed picture.
     bool roundDepth_ = false;
-    GLuint depthProgram_ = 0;
-    GLint textured_ = -1, colourOp_ = -1, alphaOp_ = -1;  // its uniforms' locations
-    int appliedRounding_ = -1;                            // the program as last set: 0 off, 1 on, -1 unknown
-    int appliedOps_[7] = {-1, -1, -1, -1, -1, -1, -1};    // textured, colour and alpha ops as last set
+    // One program for each way stage 0 can combine (RoundingVariant), made when first drawn.
+    static constexpr int kRoundingVariants = 128;
+    static constexpr int kRoundingUnknown = -2, kRoundingOff = -1;
+    GLuint depthPrograms_[kRoundingVariants] = {};
+    int appliedRounding_ = kRoundingUnknown;  // the variant as last bound, or off, or unknown
     // A software renderer queues frames without limit when nothing waits for them (headless,
     // nothing swapped), each holding megabytes: a fence after each drawn frame, the oldest
     // waited for before the next is queued.

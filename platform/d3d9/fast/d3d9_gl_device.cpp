@@ -81,33 +81,21 @@ bool GlFunctions::Load()
     DeleteSync =
         fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
     if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
-    const Entry shaders[] = {
-        {reinterpret_cast<void**>(&CreateShader), "glCreateShader"},
-        {reinterpret_cast<void**>(&ShaderSource), "glShaderSource"},
-        {reinterpret_cast<void**>(&CompileShader), "glCompileShader"},
-        {reinterpret_cast<void**>(&GetShaderiv), "glGetShaderiv"},
-        {reinterpret_cast<void**>(&DeleteShader), "glDeleteShader"},
-        {reinterpret_cast<void**>(&AttachShader), "glAttachShader"},
-        {reinterpret_cast<void**>(&LinkProgram), "glLinkProgram"},
-        {reinterpret_cast<void**>(&GetProgramiv), "glGetProgramiv"},
-        {reinterpret_cast<void**>(&DeleteProgram), "glDeleteProgram"},
-        {reinterpret_cast<void**>(&UseProgram), "glUseProgram"},
-        {reinterpret_cast<void**>(&GetUniformLocation), "glGetUniformLocation"},
-        {reinterpret_cast<void**>(&Uniform1i), "glUniform1i"},
-        {reinterpret_cast<void**>(&Uniform3i), "glUniform3i"},
-        {reinterpret_cast<void**>(&CreateProgram), "glCreateProgram"},  // last: it says all are there
+    const Entry programs[] = {
+        {reinterpret_cast<void**>(&GenPrograms), "glGenProgramsARB"},
+        {reinterpret_cast<void**>(&BindProgram), "glBindProgramARB"},
+        {reinterpret_cast<void**>(&DeletePrograms), "glDeleteProgramsARB"},
+        {reinterpret_cast<void**>(&ProgramString), "glProgramStringARB"},  // last: it says all are there
     };
     ClipControl = SDL_GL_ExtensionSupported("GL_ARB_clip_control")
                       ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
                       : nullptr;
-    // GLSL came with 2.0; a context without it keeps the framebuffer objects' 16 bits.
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool glsl = version && version[0] >= '2' && version[1] == '.';
-    CreateProgram = nullptr;
-    for (const Entry& e : shaders) {
-        *e.slot = glsl ? SDL_GL_GetProcAddress(e.name) : nullptr;
+    // A context without fragment programs keeps the framebuffer objects' 16 bits.
+    const bool fragmentPrograms = SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
+    for (const Entry& e : programs) {
+        *e.slot = fragmentPrograms ? SDL_GL_GetProcAddress(e.name) : nullptr;
         if (!*e.slot) {
-            CreateProgram = nullptr;
+            ProgramString = nullptr;
             break;
         }
     }
@@ -256,7 +244,7 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
         roundDepth_ = depthBits > 16 && MakeDepthRounding();
         if (depthBits > 16 && !roundDepth_) {
             if (direct_) {
-                // Without GLSL, the framebuffer objects' 16 bits keep the designed picture.
+                // Without fragment programs, the framebuffer objects' 16 bits keep the designed picture.
                 direct_ = false;
                 if (!MakeFramebuffers()) {
                     std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width_,

@@ -110,7 +110,7 @@ void GlDevice::ResetGlState()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     appliedDepthTest_ = -1;
-    appliedRounding_ = -1;
+    appliedRounding_ = kRoundingUnknown;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     appliedEnv_ = 1;
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
