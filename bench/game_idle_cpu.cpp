@@ -7,17 +7,16 @@
 // with a null sink, skipped where none is installed), playing and muted, with the server's
 // own CPU and wake-ups beside the game's; muted, the server is measured once its sink has
 // had the time to fall idle. The caption shows the loop's frame rate at the end.
-#include <dirent.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
@@ -29,37 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One thread's CPU nanoseconds and context switches so far.
-struct ThreadUse {
-    std::string name;
-    double cpuNs = 0;
-    long switches = 0;
-};
-
-std::map<std::string, ThreadUse> Threads(pid_t pid)
-{
-    std::map<std::string, ThreadUse> threads;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* tasks = opendir(dir.c_str());
-    if (!tasks) return threads;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string task = dir + "/" + entry->d_name;
-        ThreadUse use;
-        use.name = ReadFile(task + "/comm");
-        if (!use.name.empty() && use.name.back() == '\n') use.name.pop_back();
-        std::istringstream(ReadFile(task + "/schedstat")) >> use.cpuNs;
-        std::istringstream status(ReadFile(task + "/status"));
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                use.switches += std::stol(line.substr(line.find(':') + 1));
-        threads[entry->d_name] = use;
-    }
-    closedir(tasks);
-    return threads;
-}
-
 struct Result {
     double cpuPerWall = -1;
     double wakeups = 0, mainWakeups = 0, audioWakeups = 0;
@@ -67,7 +35,7 @@ struct Result {
     std::string caption;
 };
 
-enum class Audio { None, Dummy, Pulse };
+enum class Audio { NoDevice, Dummy, Pulse };
 
 struct Row {
     const char* what;
@@ -122,12 +90,12 @@ Result Measure(const std::string& display, const Row& row, const ScratchDir& dir
     if (game < 0) return result;
     std::this_thread::sleep_for(std::chrono::seconds(warmUp));
     const pid_t server = row.audio == Audio::Pulse ? pulse->Pid() : -1;
-    const auto serverBefore = server > 0 ? Totals(Threads(server)) : std::pair<double, double>{};
-    const auto before = Threads(game);
+    const auto serverBefore = server > 0 ? Totals(ThreadUses(server)) : std::pair<double, double>{};
+    const auto before = ThreadUses(game);
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(9));
-    const auto after = Threads(game);
-    const auto serverAfter = server > 0 ? Totals(Threads(server)) : std::pair<double, double>{};
+    const auto after = ThreadUses(game);
+    const auto serverAfter = server > 0 ? Totals(ThreadUses(server)) : std::pair<double, double>{};
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     if (server > 0) {
         result.serverCpu = (serverAfter.first - serverBefore.first) / wall;
@@ -166,9 +134,9 @@ int main()
     const Row rows[] = {
         {"at rest, music on a device", {}, Audio::Dummy, false},
         {"at rest, muted, on a device", {}, Audio::Dummy, false, true},
-        {"at rest, no audio device", {}, Audio::None, false},
+        {"at rest, no audio device", {}, Audio::NoDevice, false},
         {"at rest, --no-tickless, music", {"--no-tickless"}, Audio::Dummy, false},
-        {"at rest, --no-tickless, no audio", {"--no-tickless"}, Audio::None, false},
+        {"at rest, --no-tickless, no audio", {"--no-tickless"}, Audio::NoDevice, false},
         {"at rest, --no-frame-skip, music", {"--no-frame-skip"}, Audio::Dummy, false},
         {"panels scrolling in view", {}, Audio::Dummy, true},
         {"panels in view, --no-frame-skip", {"--no-frame-skip"}, Audio::Dummy, true},

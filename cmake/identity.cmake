@@ -15,7 +15,7 @@ if(NELOX_SCREENSHOT STREQUAL "")
 endif()
 
 # The id becomes a file name, a C string and a key of the desktop entry: only the reverse-DNS
-# form the desktop entry specification allows gets that far.
+# form the freedesktop desktop entry standard allows gets that far.
 if(NOT NELOX_APP_ID MATCHES "^[A-Za-z_][A-Za-z0-9_-]*(\\.[A-Za-z_][A-Za-z0-9_-]*)+$")
   message(FATAL_ERROR "NELOX_APP_ID '${NELOX_APP_ID}' is not a reverse-DNS id such as org.example.Game")
 endif()

@@ -179,6 +179,37 @@ TEST(PartialPresent, FramesDrawnInPartIntoBuffersOfTheDevicesOwnAndCopiedWholeSh
     ExpectTheSame(part, whole);
 }
 
+// At scale 2 the frame is drawn at the game's size and only what changed is enlarged and
+// copied to the window: each window pixel must be its frame pixel, every 2 x 2 of them, at
+// every shot, so a copy that leaves out part of what changed leaves stale pixels behind.
+TEST(PartialPresent, AtScale2OnlyWhatChangedIsEnlargedAndTheWindowShowsTheWholeFrameEnlarged)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("NELOX_SCALE", "2", 1);
+    const Played part = Play(true, false);
+    unsetenv("NELOX_SCALE");
+    ASSERT_EQ(part.window.size(), std::size(Run::kShots)) << "the window could not be read";
+    EXPECT_GT(part.inPart, 100) << "frames presented in part";
+    for (int frame : Run::kShots) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const Shot& window = part.window.at(frame);
+        const Shot& back = part.back.at(frame);
+        ASSERT_EQ(back.width, kMainClientWidth);
+        ASSERT_EQ(back.height, kMainClientHeight);
+        ASSERT_EQ(window.width, 2 * kMainClientWidth) << "the window at scale 2";
+        ASSERT_EQ(window.height, 2 * kMainClientHeight);
+        std::size_t differing = 0;
+        for (int y = 0; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x)
+                differing +=
+                    std::memcmp(&window.rgb[(static_cast<std::size_t>(y) * window.width + x) * 3],
+                                &back.rgb[(static_cast<std::size_t>(y / 2) * back.width + x / 2) * 3],
+                                3) != 0;
+        EXPECT_EQ(differing, 0u) << "window pixels that differ from the frame drawn, enlarged";
+    }
+}
+
 // The designed device's picture: a 16-bit depth buffer, every frame drawn and shown whole.
 Played Designed()
 {

@@ -142,8 +142,14 @@ TEST_F(GraphTest, EndOfTrackQueuesCompleteAndRewindPlaysItAgain)
     EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 0), E_ABORT);  // exactly one event
     EXPECT_NEAR(Position(), 0.4, 0.02);
 
-    // The notification reached the window's queue, with the instance value.
+    // The notification reached the window's queue, with the instance value. The graph queues
+    // the event before it posts, so that the handler the post wakes finds it; the post may
+    // therefore land a moment after GetEvent has returned.
     MSG msg{};
+    const auto postDue = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!PeekMessageA(&msg, window, WM_USER + 7, WM_USER + 7, PM_NOREMOVE) &&
+           std::chrono::steady_clock::now() < postDue)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(PeekMessageA(&msg, window, WM_USER + 7, WM_USER + 7, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
     EXPECT_EQ(msg.lParam, 42);

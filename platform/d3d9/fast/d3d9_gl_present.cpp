@@ -85,17 +85,22 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
     }
     int w = width_, h = height_;
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    // Window pixels per frame pixel, the same each way; 0 where the window is no whole
+    // multiple of the frame (a size the window manager chose), which only a whole frame fills.
+    const int scale = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_ ? w / width_ : 0;
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (inPart && showsPart_ && w == width_ && h == height_) {
-        // Only what was drawn goes to the window, turned the right way up; the rest of it
-        // shows the frames before.
+    if (inPart && showsPart_ && scale > 0) {
+        // Only what was drawn is enlarged and goes to the window, turned the right way up;
+        // the rest of it shows the frames before. Each window pixel takes the frame pixel
+        // the whole frame's blit would give it, so parts and wholes show the same.
         const int y0 = upsideDown_ ? height_ - drawn.y0 : drawn.y0,
                   y1 = upsideDown_ ? height_ - drawn.y1 : drawn.y1;
-        gl_.BlitFramebuffer(drawn.x0, y0, drawn.x1, y1, drawn.x0, drawn.y0, drawn.x1, drawn.y1,
+        const PixelRect shown{drawn.x0 * scale, drawn.y0 * scale, drawn.x1 * scale, drawn.y1 * scale};
+        gl_.BlitFramebuffer(drawn.x0, y0, drawn.x1, y1, shown.x0, shown.y0, shown.x1, shown.y1,
                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+        CopySubBuffer(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
         ++framesShownInPart;
         return;
     }

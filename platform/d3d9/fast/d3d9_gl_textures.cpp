@@ -17,11 +17,21 @@ namespace {
 
 constexpr int kAtlasLargest = 128;  // bitmaps up to this size in texels go into the page
 
+// Only a filter before the full compare, so it need not be strong: eight bytes a step keeps
+// the megabytes of art loaded before the first frame from costing a byte loop's time.
 std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height)
 {
     std::uint64_t h =
         1469598103934665603ull ^ (static_cast<std::uint64_t>(width) << 32 | static_cast<unsigned>(height));
-    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    const std::size_t words = bytes.size() / 8;
+    const std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < words; ++i, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
 }
 
