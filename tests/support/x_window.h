@@ -5,8 +5,10 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
+#include <string>
 
 // While it lives, a window that is gone by the time a request names it (the game makes and
 // drops windows as it starts; a box closes) is no error: a search just passes it by. Xlib's
@@ -64,6 +66,28 @@ inline Window FindWindowNamed(Display* x, Window under, const char* name)
 {
     const PassGoneWindows guard(x);
     return FindWindowNamedBelow(x, under, name);
+}
+
+// The shown top-level window titled `title`, or 0. The name is read as SDL (UTF8_STRING) and
+// GTK (Latin-1 where the title fits it) set it; XFetchName reads only STRING.
+inline Window ShownWindowNamed(Display* x, const std::string& title)
+{
+    const PassGoneWindows guard(x);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XTextProperty name{};
+        XWindowAttributes attributes{};
+        if (XGetWMName(x, children[i], &name) && name.value &&
+            title == reinterpret_cast<const char*>(name.value) &&
+            XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (name.value) XFree(name.value);
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 // Asks the window to close, as a window manager's close box does.

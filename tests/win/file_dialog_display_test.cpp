@@ -31,6 +31,7 @@
 #include "tests/support/test_scratch.h"
 #include "tests/support/x_window.h"
 #include "tests/win/fake_program.h"
+#include "tests/win/x11_window_of.h"
 
 namespace {
 
@@ -61,14 +62,6 @@ protected:
         return TRUE;
     }
 };
-
-Window X11WindowOf(HWND window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(SdlWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
-}
 
 bool Exists(const std::string& path)
 {
@@ -206,28 +199,6 @@ TEST_F(FileDialogOnADisplay, TheCloseBoxWhileTheDialogIsOpenEndsTheDialogAndTheG
     EXPECT_EQ(errno, ESRCH) << "the dialog program was not reaped";
     EXPECT_EQ(line, "") << "a close is no failure";
     EXPECT_TRUE(MessageBoxLog().empty());
-}
-
-// The shown top-level window with this title, or 0. GTK writes WM_NAME as Latin-1 where
-// the title fits it.
-Window ShownWindowNamed(Display* display, const std::string& title)
-{
-    const PassGoneWindows guard(display);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XTextProperty name{};
-        XWindowAttributes attributes{};
-        if (XGetWMName(display, children[i], &name) && name.value &&
-            title == reinterpret_cast<const char*>(name.value) &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
-        if (name.value) XFree(name.value);
-    }
-    if (children) XFree(children);
-    return found;
 }
 
 // The desktop's real zenity: its file chooser, which takes --attach and does nothing with

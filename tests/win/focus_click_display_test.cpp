@@ -21,6 +21,7 @@
 #include "platform/win/internal/child_process.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/win_script.h"
+#include "tests/win/x11_window_of.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ protected:
         return TRUE;
     }
 };
-
-Window X11WindowOf(HWND window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(SdlWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
-}
 
 // The game's messages (and so SDL's events) taken for a while, as its frame loop does.
 void PumpFor(std::chrono::milliseconds time)

@@ -56,28 +56,6 @@ BEGIN_MESSAGE_MAP(CGameLikeDlg, CDialog)
 ON_REGISTERED_MESSAGE(WM_BOXDISPLAYNOTIFY, &CGameLikeDlg::OnNotify)
 END_MESSAGE_MAP()
 
-// The shown top-level window with this title, or 0.
-Window WindowNamed(Display* display, const std::string& title)
-{
-    const PassGoneWindows guard(display);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        // The name as SDL (UTF8_STRING) and zenity set it; XFetchName reads only STRING.
-        XTextProperty name{};
-        XWindowAttributes attributes{};
-        if (XGetWMName(display, children[i], &name) && name.value &&
-            title == reinterpret_cast<const char*>(name.value) &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
-        if (name.value) XFree(name.value);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 // What the window says it belongs to (WM_TRANSIENT_FOR), or 0.
 Window OwnerOf(Display* display, Window window)
 {
@@ -128,7 +106,7 @@ TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsA
         // then answers with Return.
         std::thread player([&] {
             const auto limit = Clock::now() + std::chrono::seconds(20);
-            while (!(box = WindowNamed(display, title)) && Clock::now() < limit)
+            while (!(box = ShownWindowNamed(display, title)) && Clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (!box) return;
             owner = OwnerOf(display, box);
@@ -136,9 +114,9 @@ TEST(MessageBoxOnADisplay, TheBoxBelongsToTheGameWindowAndMessagesFlowUntilItIsA
             PostMessageA(d.GetSafeHwnd(), WM_BOXDISPLAYNOTIFY, 0, 0);
             while (!d.notified && Clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            notifiedWhileOpen = d.notified && WindowNamed(display, title) == box;
+            notifiedWhileOpen = d.notified && ShownWindowNamed(display, title) == box;
             // A box that is answered goes away; until then it gets Return again.
-            while (WindowNamed(display, title) == box && Clock::now() < limit) {
+            while (ShownWindowNamed(display, title) == box && Clock::now() < limit) {
                 xdotool = RunXdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"});
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
@@ -184,7 +162,7 @@ TEST(MessageBoxProgramOnADisplay, AWrongParentGivesABoxWithoutOneAndSigtermEndsI
     int xdotool = -1;
     Window box = 0;
     const ChildResult answered = RunChildProcess(args, [&] {
-        if (!box && (box = WindowNamed(display, title)))
+        if (!box && (box = ShownWindowNamed(display, title)))
             xdotool = RunXdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"});
         return true;
     });
@@ -196,14 +174,14 @@ TEST(MessageBoxProgramOnADisplay, AWrongParentGivesABoxWithoutOneAndSigtermEndsI
     // Ended by the game: SIGTERM does it, SIGKILL is not needed.
     bool shown = false;
     const ChildResult ended = RunChildProcess(args, [&] {
-        shown = shown || WindowNamed(display, title) != 0;
+        shown = shown || ShownWindowNamed(display, title) != 0;
         return !shown;
     });
     // SDL draws the box in a process of its own: it must go with the program.
     const auto limit = Clock::now() + std::chrono::seconds(3);
-    while (WindowNamed(display, title) && Clock::now() < limit)
+    while (ShownWindowNamed(display, title) && Clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool stays = WindowNamed(display, title) != 0;
+    const bool stays = ShownWindowNamed(display, title) != 0;
     XCloseDisplay(display);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ended.abandoned);
