@@ -97,7 +97,10 @@ private:
         std::vector<std::uint8_t> texels;  // in the page only: the bitmap, rows top to bottom
         GLuint own = 0;  // in the page only: a texture of its own for draws that wrap further
     };
-    static constexpr int kAtlasWidth = 512, kAtlasHeight = 384;
+    // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
+    // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
+    // so a page 512 wide would cost the first frame two more fragment variants.
+    static constexpr int kAtlasWidth = 520, kAtlasHeight = 384;
     struct AtlasSlot {
         int x, y, width, height;  // border included
     };

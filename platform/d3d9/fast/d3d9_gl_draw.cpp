@@ -382,6 +382,10 @@ void GlDevice::ApplyStage(const DrawState& s, const GlTexture* atlased)
             m[0] *= sx, m[4] *= sx, m[12] = m[12] * sx + ox;
             m[1] *= sy, m[5] *= sy, m[13] = m[13] * sy + oy;
         }
+        // The third coordinate is 0 and stays 0 either way; without its 1, no textured draw
+        // loads the identity, which Mesa would meet with a vertex program of its own (one
+        // more variant for the software renderer to compile before the first frame).
+        m[10] = 0.0f;
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(m);
         std::memcpy(appliedPlace_, place, sizeof place);
