@@ -96,6 +96,9 @@ private:
         int users = 0;
         std::vector<std::uint8_t> texels;  // in the page only: the bitmap, rows top to bottom
         GLuint own = 0;  // in the page only: a texture of its own for draws that wrap further
+        // Of its own only, loaded before the first frame and not drawn yet: the bitmap, rows
+        // top to bottom, that goes to GL when first drawn or once the first frame shows.
+        std::vector<std::uint8_t> waiting;
     };
     // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
     // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
@@ -181,6 +184,9 @@ private:
     void UploadToAtlas(const GlTexture& e);
     bool EvictFromAtlas();
     void Forget(GlTexture* e);
+    void UploadWaiting(GlTexture* e);
+    void UploadWaitingTextures();
+    bool texturesWaiting_ = false;  // some GlTexture has its bitmap waiting
     void ReleaseTextures();
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.

@@ -7,6 +7,7 @@
 // so sampling just past an edge wraps as in a texture of its own; a draw whose texture
 // coordinates leave 0..1 further gets a texture of its own made for it.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d9/fast/d3d9_gl.h"
@@ -87,6 +88,12 @@ bool GlDevice::UploadTexture(Texture* t)
         // The page copy is what reading texels back reads; small, and kept for that.
         e.texels = std::move(t->rgba);
         UploadToAtlas(e);
+    } else if (!hasFrame_) {
+        // The first frame waits for no bitmap it does not draw (the help panels, hidden
+        // off to the side): each goes to GL when first drawn, the rest once it shows.
+        glGenTextures(1, &e.name);
+        e.waiting = std::move(t->rgba);
+        texturesWaiting_ = true;
     } else {
         glGenTextures(1, &e.name);
         glBindTexture(GL_TEXTURE_2D, e.name);
@@ -113,6 +120,7 @@ bool GlDevice::UploadTexture(Texture* t)
 bool GlDevice::SameTexels(const GlTexture& e, const std::vector<std::uint8_t>& rgba)
 {
     if (e.x >= 0) return e.texels == rgba;
+    if (!e.waiting.empty()) return e.waiting == rgba;
     std::vector<std::uint8_t> texels(rgba.size());
     glBindTexture(GL_TEXTURE_2D, e.name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
@@ -191,6 +199,30 @@ void GlDevice::Forget(GlTexture* e)
     *e = GlTexture{};
 }
 
+void GlDevice::UploadWaiting(GlTexture* e)
+{
+    if (lost_ || e->waiting.empty()) return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, e->name);
+    SetSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e->width, e->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 e->waiting.data());
+    appliedTexture_ = ~0ull;
+    // Too late to fail the texture's creation; its draws show nothing, and the player learns why.
+    if (glGetError() != GL_NO_ERROR)
+        std::fprintf(stderr, "nelox: OpenGL could not take a %d x %d texture\n", e->width, e->height);
+    std::vector<std::uint8_t>().swap(e->waiting);
+}
+
+void GlDevice::UploadWaitingTextures()
+{
+    if (!texturesWaiting_) return;
+    texturesWaiting_ = false;
+    for (GlTexture& e : glTextures_)
+        if (e.name && !e.waiting.empty()) UploadWaiting(&e);
+}
+
 void GlDevice::DeleteTexture(Texture* t)
 {
     if (t->glEntry >= 0 && t->glEntry < static_cast<int>(glTextures_.size())) {
@@ -223,7 +255,10 @@ GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
     *inAtlas = false;
     if (t->glEntry < 0) return t->glName;
     GlTexture& e = glTextures_[t->glEntry];
-    if (e.x < 0) return e.name;
+    if (e.x < 0) {
+        UploadWaiting(&e);
+        return e.name;
+    }
     // Coordinates beyond the border would read the neighbours in the page. And only an
     // upright rectangle with its texture along its edges samples the page exactly where it
     // samples the bitmap's own texture: a turned quad's coordinates, moved into the page by
@@ -249,9 +284,10 @@ GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
 bool GlDevice::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
 {
     if (lost_ || !t->glName) return false;
-    if (t->glEntry >= 0 && glTextures_[t->glEntry].x >= 0) {
+    if (t->glEntry >= 0 && (glTextures_[t->glEntry].x >= 0 || !glTextures_[t->glEntry].waiting.empty())) {
         const GlTexture& e = glTextures_[t->glEntry];
-        std::memcpy(rgba, &e.texels[(static_cast<std::size_t>(y) * e.width + x) * 4], 4);
+        const std::vector<std::uint8_t>& texels = e.x >= 0 ? e.texels : e.waiting;
+        std::memcpy(rgba, &texels[(static_cast<std::size_t>(y) * e.width + x) * 4], 4);
         return true;
     }
     if (texelsOf_ != t->serial) {
