@@ -223,7 +223,7 @@ void GlDevice::UploadWaitingTextures()
         if (e.name && !e.waiting.empty()) UploadWaiting(&e);
 }
 
-void GlDevice::DeleteTexture(Texture* t)
+void GlDevice::ReleaseTexture(Texture* t)
 {
     if (t->glEntry >= 0 && t->glEntry < static_cast<int>(glTextures_.size())) {
         GlTexture& e = glTextures_[t->glEntry];
