@@ -34,7 +34,8 @@ std::vector<std::uint32_t> Quarters(std::uint32_t tint)
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(kTexW) * kTexH);
     for (int y = 0; y < kTexH; ++y)
         for (int x = 0; x < kTexW; ++x)
-            argb[static_cast<std::size_t>(y) * kTexW + x] = kQuarters[(y < kTexH / 2 ? 0 : 2) + (x < kTexW / 2 ? 0 : 1)] ^ tint;
+            argb[static_cast<std::size_t>(y) * kTexW + x] =
+                kQuarters[(y < kTexH / 2 ? 0 : 2) + (x < kTexW / 2 ? 0 : 1)] ^ tint;
     return argb;
 }
 
@@ -54,8 +55,8 @@ protected:
         // The whole target, texture upright: the top left texel at the top left pixel.
         const Vertex full[6] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0},  {1, -1, 0.5f, 1, 1},
                                 {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {-1, -1, 0.5f, 0, 1}};
-        ASSERT_EQ(device->CreateVertexBuffer(sizeof full, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, &quad_,
-                                             nullptr),
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof full, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
+                                             &quad_, nullptr),
                   S_OK);
         void* data = nullptr;
         quad_->Lock(0, 0, &data, 0);
@@ -72,8 +73,8 @@ protected:
         const std::string path = testbmp::ScratchPath(name.c_str());
         EXPECT_TRUE(testbmp::Write(path, kTexW, kTexH, argb));
         IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
                                                0xFF0000FF, nullptr, nullptr, &t),
                   S_OK);
         textures_.push_back(t);
@@ -142,13 +143,17 @@ TEST_F(LateTexture, WaitingBitmapReadsBackAndShares)
     const struct {
         int x, y;
         std::uint32_t argb;
-    } texels[] = {{0, 0, kQuarters[0]}, {1, 0, 0}, {kTexW - 1, 0, kQuarters[1]}, {0, kTexH - 1, kQuarters[2]},
+    } texels[] = {{0, 0, kQuarters[0]},
+                  {1, 0, 0},
+                  {kTexW - 1, 0, kQuarters[1]},
+                  {0, kTexH - 1, kQuarters[2]},
                   {kTexW - 1, kTexH - 1, kQuarters[3]}};
     for (IDirect3DTexture9* t : {first, copy})
         for (const auto& texel : texels) {
             std::uint8_t c[4] = {};
             ASSERT_TRUE(TextureTexel(t, texel.x, texel.y, c));
-            EXPECT_EQ((Rgb{c[0], c[1], c[2]}), ColourOf(texel.argb)) << "texel " << texel.x << ", " << texel.y;
+            EXPECT_EQ((Rgb{c[0], c[1], c[2]}), ColourOf(texel.argb))
+                << "texel " << texel.x << ", " << texel.y;
             EXPECT_EQ(c[3], texel.argb >> 24) << "texel " << texel.x << ", " << texel.y;
         }
     copy->Release();
