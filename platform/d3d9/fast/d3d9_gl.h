@@ -114,6 +114,7 @@ private:
         // Of its own only, loaded before the first frame and not drawn yet: the bitmap, rows
         // top to bottom, that goes to GL when first drawn or once the first frame shows.
         std::vector<std::uint8_t> waiting;
+        bool opaque = false;  // every texel's alpha 255
     };
     // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
     // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
@@ -202,6 +203,8 @@ private:
     void UploadWaiting(GlTexture* e);
     void UploadWaitingTextures();
     bool texturesWaiting_ = false;  // some GlTexture has its bitmap waiting
+    // Whether a draw blended by its source alpha shows exactly what it shows as recorded.
+    bool BlendsAlike(const FrameCommand& c) const;
     void ReleaseTextures();
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.

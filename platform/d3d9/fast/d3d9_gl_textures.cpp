@@ -19,9 +19,12 @@ namespace {
 constexpr int kAtlasLargest = 128;  // bitmaps up to this size in texels go into the page
 
 // Only a filter before the full compare, so it need not be strong: eight bytes a step keeps
-// the megabytes of art loaded before the first frame from costing a byte loop's time.
-std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height)
+// the megabytes of art loaded before the first frame from costing a byte loop's time. The
+// same pass says whether every texel is opaque (bytes.size() a multiple of four).
+std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height, bool* opaque)
 {
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;  // two texels' alpha bytes
+    std::uint64_t alphas = kAlphas;
     std::uint64_t h =
         1469598103934665603ull ^ (static_cast<std::uint64_t>(width) << 32 | static_cast<unsigned>(height));
     const std::size_t words = bytes.size() / 8;
@@ -29,10 +32,12 @@ std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int heig
     for (std::size_t i = 0; i < words; ++i, p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
+        alphas &= w | ~kAlphas;
         h = (h ^ w) * 0x9e3779b97f4a7c15ull;
         h ^= h >> 29;
     }
     for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    *opaque = (alphas & kAlphas) == kAlphas && (words * 8 == bytes.size() || bytes.back() == 0xff);
     return h;
 }
 
@@ -55,7 +60,8 @@ bool GlDevice::UploadTexture(Texture* t)
     while (glGetError() != GL_NO_ERROR) {
     }
     appliedTexture_ = ~0ull;  // bindings change behind the cache here
-    const std::uint64_t hash = HashOf(t->rgba, t->width, t->height);
+    bool opaque = false;
+    const std::uint64_t hash = HashOf(t->rgba, t->width, t->height, &opaque);
     int freeEntry = -1;
     for (std::size_t i = 0; i < glTextures_.size(); ++i) {
         GlTexture& e = glTextures_[i];
@@ -76,6 +82,7 @@ bool GlDevice::UploadTexture(Texture* t)
     e.width = t->width;
     e.height = t->height;
     e.users = 1;
+    e.opaque = opaque;
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.
@@ -247,6 +254,18 @@ void GlDevice::ReleaseTextures()
     glTextures_.clear();
     freeSlots_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
+}
+
+// Blended by its source alpha, a draw whose every fragment is opaque writes what it writes
+// unblended; so do draws recorded blended that way (whatever the plan made of them).
+bool GlDevice::BlendsAlike(const FrameCommand& c) const
+{
+    const DrawState& s = c.state;
+    if (s.alphaBlend) return s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_INVSRCALPHA;
+    if ((s.fvf & D3DFVF_DIFFUSE) && !s.lighting) return false;  // the vertices' alpha may be below 1
+    if (!s.texture || !(s.fvf & D3DFVF_TEX1)) return true;      // white or black, alpha 1
+    const int entry = s.texture->glEntry;
+    return entry >= 0 && entry < static_cast<int>(glTextures_.size()) && glTextures_[entry].opaque;
 }
 
 GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)

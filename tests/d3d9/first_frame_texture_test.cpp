@@ -1,7 +1,7 @@
-// The OpenGL device's bitmaps that wait for their first draw: a large texture loaded before
-// the first frame goes to GL only when drawn or once that frame shows, and must then draw,
-// read back and share exactly as one uploaded at once would (headless, read back pixel by
-// pixel).
+// The OpenGL device's first frame: a large bitmap loaded before it goes to GL only when
+// drawn or once that frame shows, and must then draw, read back and share exactly as one
+// uploaded at once would; and the frame blends its draws where that changes no pixel, and
+// only there (headless, read back pixel by pixel).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -45,11 +45,12 @@ Rgb ColourOf(std::uint32_t argb)
             static_cast<int>(argb & 0xff)};
 }
 
-class LateTexture : public ::testing::Test {
+class FirstFrameTexture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test_.CreateInWindow("late texture test", kW, kH, D3DCREATE_SOFTWARE_VERTEXPROCESSING))
+        ASSERT_TRUE(
+            test_.CreateInWindow("first frame texture test", kW, kH, D3DCREATE_SOFTWARE_VERTEXPROCESSING))
             << "no headless window and device";
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         // The whole target, texture upright: the top left texel at the top left pixel.
@@ -116,7 +117,7 @@ protected:
 
 // Loaded before the first frame and drawn in it, first drawn frames later, or loaded once
 // frames are shown: each draws its bitmap exactly.
-TEST_F(LateTexture, DrawsTheSameWhicheverFrameDrawsItFirst)
+TEST_F(FirstFrameTexture, DrawsTheSameWhicheverFrameDrawsItFirst)
 {
     IDirect3DTexture9* inFirst = Load("late_first.bmp", Quarters(0));
     IDirect3DTexture9* later = Load("late_later.bmp", Quarters(0x00101010));
@@ -134,7 +135,7 @@ TEST_F(LateTexture, DrawsTheSameWhicheverFrameDrawsItFirst)
 
 // Before it reaches GL, a waiting bitmap reads back as loaded (keyed texels transparent
 // black), shares with a copy of itself, and outlives the release of that copy.
-TEST_F(LateTexture, WaitingBitmapReadsBackAndShares)
+TEST_F(FirstFrameTexture, WaitingBitmapReadsBackAndShares)
 {
     std::vector<std::uint32_t> argb = Quarters(0);
     argb[1] = 0xFF0000FF;  // the colour key
@@ -165,5 +166,67 @@ TEST_F(LateTexture, WaitingBitmapReadsBackAndShares)
     ASSERT_TRUE(TextureTexel(first, kTexW - 1, kTexH - 1, c));
     EXPECT_EQ((Rgb{c[0], c[1], c[2]}), ColourOf(kQuarters[3])) << "read back from GL";
 }
+
+// Over an opaque green bitmap, a second drawn as recorded, in the first frame and in one
+// after it: keyed texels drawn unblended are black, blended they let the green through, and
+// a blend of other factors adds its colour.
+struct BlendCase {
+    const char* name;
+    bool keyed;  // the left half of the second bitmap is the colour key
+    DWORD blend, src, dest;
+    Rgb left, right;
+};
+
+class FirstFrameBlend : public FirstFrameTexture, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(FirstFrameBlend, DrawsAsRecorded)
+{
+    const BlendCase& c = GetParam();
+    IDirect3DTexture9* green = Load("blend_green.bmp", std::vector<std::uint32_t>(kTexW * kTexH, 0xFF00FF00));
+    std::vector<std::uint32_t> second(static_cast<std::size_t>(kTexW) * kTexH,
+                                      c.keyed ? 0xFF2040C0 : 0xFFFF0000);
+    for (int y = 0; c.keyed && y < kTexH; ++y)
+        for (int x = 0; x < kTexW / 2; ++x) second[static_cast<std::size_t>(y) * kTexW + x] = 0xFF0000FF;
+    IDirect3DTexture9* over = Load(std::string("blend_") + c.name + ".bmp", second);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+        device->SetStreamSource(0, quad_, 0, sizeof(Vertex));
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetTexture(0, green);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
+        device->SetRenderState(D3DRS_SRCBLEND, c.src);
+        device->SetRenderState(D3DRS_DESTBLEND, c.dest);
+        device->SetTexture(0, over);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        for (int y : {0, kH / 2, kH - 1})
+            for (int x : {0, kW / 2 - 1, kW / 2, kW - 1}) {
+                std::uint8_t px[4] = {};
+                ASSERT_TRUE(ReadLastFramePixel(x, y, px));
+                EXPECT_EQ((Rgb{px[0], px[1], px[2]}), x < kW / 2 ? c.left : c.right)
+                    << "pixel " << x << ", " << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, FirstFrameBlend,
+    ::testing::Values(
+        BlendCase{"keyed_unblended", true, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, {0, 0, 0}, {0x20, 0x40, 0xC0}},
+        BlendCase{"keyed_by_alpha",
+                  true,
+                  TRUE,
+                  D3DBLEND_SRCALPHA,
+                  D3DBLEND_INVSRCALPHA,
+                  {0, 255, 0},
+                  {0x20, 0x40, 0xC0}},
+        BlendCase{"added", false, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, {255, 255, 0}, {255, 255, 0}}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
