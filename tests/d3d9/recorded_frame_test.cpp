@@ -39,14 +39,14 @@ protected:
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         red_ = Solid("recorded-red.bmp", 0xffff0000);
         green_ = Solid("recorded-green.bmp", 0xff00ff00);
-        ASSERT_EQ(device_->CreateVertexBuffer(6 * sizeof(Vertex), 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-                                              &buffer_, nullptr),
+        ASSERT_EQ(device_->CreateVertexBuffer(6 * sizeof(Vertex), 0, D3DFVF_XYZ | D3DFVF_TEX1,
+                                              D3DPOOL_DEFAULT, &buffer_, nullptr),
                   S_OK);
     }
     void TearDown() override
     {
-        for (IUnknown* o : {static_cast<IUnknown*>(red_), static_cast<IUnknown*>(green_),
-                            static_cast<IUnknown*>(buffer_)})
+        for (IUnknown* o :
+             {static_cast<IUnknown*>(red_), static_cast<IUnknown*>(green_), static_cast<IUnknown*>(buffer_)})
             if (o) o->Release();
     }
     IDirect3DTexture9* Solid(const char* name, std::uint32_t argb)
@@ -54,17 +54,18 @@ protected:
         const std::string path = testbmp::ScratchPath(name);
         EXPECT_TRUE(testbmp::WriteSolid(path, 4, 4, argb));
         IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr, &t),
-                  S_OK);
+        EXPECT_EQ(
+            D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                         D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr, &t),
+            S_OK);
         return t;
     }
     // The buffer now holds one half of the screen, left or right.
     void WriteHalf(bool right)
     {
         const float x0 = right ? 0.0f : -1.0f, x1 = x0 + 1.0f;
-        const Vertex v[6] = {{x0, 1, 0.5f, 0, 0},  {x1, 1, 0.5f, 1, 0},  {x1, -1, 0.5f, 1, 1},
-                             {x0, 1, 0.5f, 0, 0},  {x1, -1, 0.5f, 1, 1}, {x0, -1, 0.5f, 0, 1}};
+        const Vertex v[6] = {{x0, 1, 0.5f, 0, 0}, {x1, 1, 0.5f, 1, 0},  {x1, -1, 0.5f, 1, 1},
+                             {x0, 1, 0.5f, 0, 0}, {x1, -1, 0.5f, 1, 1}, {x0, -1, 0.5f, 0, 1}};
         void* data = nullptr;
         ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
         std::memcpy(data, v, sizeof v);

@@ -19,40 +19,10 @@
 #include "platform/d3d9/fast/d3d9_frame_plan.h"
 #include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
+#include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
-
-// The entry points beyond OpenGL 1.1, looked up at run time.
-struct GlFunctions {
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
-    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
-    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
-    PFNGLGENBUFFERSPROC GenBuffers;
-    PFNGLDELETEBUFFERSPROC DeleteBuffers;
-    PFNGLBINDBUFFERPROC BindBuffer;
-    PFNGLBUFFERDATAPROC BufferData;
-    // Fences, where the context has them (null otherwise).
-    PFNGLFENCESYNCPROC FenceSync;
-    PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
-    PFNGLDELETESYNCPROC DeleteSync;
-    // Assembly fragment programs, where the context has them (ProgramString null
-    // otherwise): the depth rounding. Not GLSL: a GLSL compile makes Mesa build its whole
-    // library of built-in functions, megabytes the game would carry for its whole run.
-    PFNGLGENPROGRAMSARBPROC GenPrograms;
-    PFNGLBINDPROGRAMARBPROC BindProgram;
-    PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
-    PFNGLPROGRAMSTRINGARBPROC ProgramString;
-    PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
-    bool Load();
-};
 
 class GlDevice final : public FrameRenderer {
 public:
