@@ -30,8 +30,8 @@ namespace {
 
 class PlainRenderer final : public FrameRenderer {
 public:
-    PlainRenderer(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
-                  int height, bool depth)
+    PlainRenderer(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlEntryPoints& gl,
+                  int width, int height, bool depth)
         : window_(window),
           sdlWindow_(sdlWindow),
           context_(context),
@@ -300,7 +300,7 @@ private:
     HWND window_;
     SDL_Window* sdlWindow_;
     SDL_GLContext context_;
-    GlFunctions gl_;
+    GlEntryPoints gl_;
     const int width_, height_;
     const bool depth_;
     bool lost_ = false, hasFrame_ = false, upsideDown_ = false;
@@ -317,7 +317,7 @@ HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDi
     SDL_GLContext context = SdlGlContextOf(focusWindow);
     if (!window || !context || LiveRenderer()) return D3DERR_NOTAVAILABLE;
     if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
-    GlFunctions gl;
+    GlEntryPoints gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
     int width = 0, height = 0;
     GetClientSize(focusWindow, &width, &height);

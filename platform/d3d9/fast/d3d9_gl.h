@@ -24,6 +24,26 @@
 
 namespace d3d9 {
 
+// The entry points beyond OpenGL 1.1 the fast renderer draws with besides the shared ones.
+struct GlFunctions : GlEntryPoints {
+    PFNGLGENBUFFERSPROC GenBuffers;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers;
+    PFNGLBINDBUFFERPROC BindBuffer;
+    PFNGLBUFFERDATAPROC BufferData;
+    // Fences, where the context has them (null otherwise).
+    PFNGLFENCESYNCPROC FenceSync;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
+    PFNGLDELETESYNCPROC DeleteSync;
+    // Assembly fragment programs, where the context has them (ProgramString null
+    // otherwise): the depth rounding. Not GLSL: a GLSL compile makes Mesa build its whole
+    // library of built-in functions, megabytes the game would carry for its whole run.
+    PFNGLGENPROGRAMSARBPROC GenPrograms;
+    PFNGLBINDPROGRAMARBPROC BindProgram;
+    PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
+    PFNGLPROGRAMSTRINGARBPROC ProgramString;
+    bool Load();
+};
+
 class GlDevice final : public FrameRenderer {
 public:
     GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,

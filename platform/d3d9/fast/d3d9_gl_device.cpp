@@ -29,6 +29,42 @@ GlDevice* LiveGlDevice()
     return liveDevice;
 }
 
+bool GlFunctions::Load()
+{
+    const GlEntry buffers[] = {
+        {reinterpret_cast<void**>(&GenBuffers), "glGenBuffers"},
+        {reinterpret_cast<void**>(&DeleteBuffers), "glDeleteBuffers"},
+        {reinterpret_cast<void**>(&BindBuffer), "glBindBuffer"},
+        {reinterpret_cast<void**>(&BufferData), "glBufferData"},
+    };
+    if (!GlEntryPoints::Load() || !LoadGlEntries(buffers, std::size(buffers))) return false;
+    // Fences came with 3.2 (or ARB_sync); without them the device waits for each frame whole.
+    const bool fences = SDL_GL_ExtensionSupported("GL_ARB_sync");
+    FenceSync = fences ? reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync")) : nullptr;
+    ClientWaitSync =
+        fences ? reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"))
+               : nullptr;
+    DeleteSync =
+        fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
+    if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
+    const GlEntry programs[] = {
+        {reinterpret_cast<void**>(&GenPrograms), "glGenProgramsARB"},
+        {reinterpret_cast<void**>(&BindProgram), "glBindProgramARB"},
+        {reinterpret_cast<void**>(&DeletePrograms), "glDeleteProgramsARB"},
+        {reinterpret_cast<void**>(&ProgramString), "glProgramStringARB"},  // last: it says all are there
+    };
+    // A context without fragment programs keeps the framebuffer objects' 16 bits.
+    const bool fragmentPrograms = SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
+    for (const GlEntry& e : programs) {
+        *e.slot = fragmentPrograms ? SDL_GL_GetProcAddress(e.name) : nullptr;
+        if (!*e.slot) {
+            ProgramString = nullptr;
+            break;
+        }
+    }
+    return true;
+}
+
 HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
     SDL_Window* window = SdlWindowOf(focusWindow);

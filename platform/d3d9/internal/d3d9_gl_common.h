@@ -6,12 +6,22 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstddef>
+
 #include "platform/d3d9/d3d9.h"
 
 namespace d3d9 {
 
-// The entry points beyond OpenGL 1.1, looked up at run time.
-struct GlFunctions {
+// One GL entry point to look up: where it goes, and its name.
+struct GlEntry {
+    void** slot;
+    const char* name;
+};
+// Looks each up; false, with a line, at the first the context lacks.
+bool LoadGlEntries(const GlEntry* entries, std::size_t count);
+
+// The entry points beyond OpenGL 1.1 both renderers draw with.
+struct GlEntryPoints {
     PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
     PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
     PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
@@ -22,21 +32,6 @@ struct GlFunctions {
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
-    PFNGLGENBUFFERSPROC GenBuffers;
-    PFNGLDELETEBUFFERSPROC DeleteBuffers;
-    PFNGLBINDBUFFERPROC BindBuffer;
-    PFNGLBUFFERDATAPROC BufferData;
-    // Fences, where the context has them (null otherwise).
-    PFNGLFENCESYNCPROC FenceSync;
-    PFNGLCLIENTWAITSYNCPROC ClientWaitSync;
-    PFNGLDELETESYNCPROC DeleteSync;
-    // Assembly fragment programs, where the context has them (ProgramString null
-    // otherwise): the depth rounding. Not GLSL: a GLSL compile makes Mesa build its whole
-    // library of built-in functions, megabytes the game would carry for its whole run.
-    PFNGLGENPROGRAMSARBPROC GenPrograms;
-    PFNGLBINDPROGRAMARBPROC BindProgram;
-    PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
-    PFNGLPROGRAMSTRINGARBPROC ProgramString;
     PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
     bool Load();
 };
