@@ -3,7 +3,7 @@
 // anew, into framebuffer objects of its own (colour, 16-bit depth as the designed device
 // has), and the whole frame is shown: blitted to the window and swapped. Nothing is
 // compared, planned, shared or kept between frames beyond the textures and buffers.
-// Chosen with NELOX_RENDERER=plain. Conventions as in d3d9_gl_draw.cpp: row-vector
+// Chosen with NELOX_RENDERER=plain. Conventions as in fast/d3d9_gl_draw.cpp: row-vector
 // matrices load unchanged, Direct3D's clip depth 0..w becomes GL's -w..w, stage 0 only.
 // The frame is held upside down (clip control's upper-left origin, where GL has it), as GL
 // holds a window's own buffer, so edges rasterise as they do there.

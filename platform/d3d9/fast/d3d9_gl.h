@@ -6,7 +6,7 @@
 // readable for screenshots. Fixed-function GL of the compatibility profile, state changed
 // only where a draw needs it. Its rooms: d3d9_gl_device.cpp (creation, back buffer,
 // resources), d3d9_gl_draw.cpp (state and drawing), d3d9_gl_present.cpp (frame planning
-// and presentation), d3d9_gl_capture.cpp (reading the frame back).
+// and presentation), d3d9_gl_readback.cpp (reading the frame back).
 #pragma once
 
 #include <SDL.h>

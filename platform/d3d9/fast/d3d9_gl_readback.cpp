@@ -1,5 +1,5 @@
 // The fast renderer's last presented frame read back from its back buffer, for the
-// captures (d3d9_gl_capture.cpp).
+// captures (d3d9_capture.cpp).
 #include <cstring>
 
 #include "platform/d3d9/fast/d3d9_gl.h"
