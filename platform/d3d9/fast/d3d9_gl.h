@@ -101,8 +101,15 @@ private:
         int users = 0;
         std::vector<std::uint8_t> texels;  // in the page only: the bitmap, rows top to bottom
         GLuint own = 0;  // in the page only: a texture of its own for draws that wrap further
+        // Of its own only, loaded before the first frame and not drawn yet: the bitmap, rows
+        // top to bottom, that goes to GL when first drawn or once the first frame shows.
+        std::vector<std::uint8_t> waiting;
+        bool opaque = false;  // every texel's alpha 255
     };
-    static constexpr int kAtlasWidth = 512, kAtlasHeight = 384;
+    // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
+    // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
+    // so a page 512 wide would cost the first frame two more fragment variants.
+    static constexpr int kAtlasWidth = 520, kAtlasHeight = 384;
     struct AtlasSlot {
         int x, y, width, height;  // border included
     };
@@ -183,6 +190,11 @@ private:
     void UploadToAtlas(const GlTexture& e);
     bool EvictFromAtlas();
     void Forget(GlTexture* e);
+    void UploadWaiting(GlTexture* e);
+    void UploadWaitingTextures();
+    bool texturesWaiting_ = false;  // some GlTexture has its bitmap waiting
+    // Whether a draw blended by its source alpha shows exactly what it shows as recorded.
+    bool BlendsAlike(const FrameCommand& c) const;
     void ReleaseTextures();
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.

@@ -137,7 +137,12 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
     stateKnown_ = true;
     // The plan may draw opaque texels unblended, and a draw that would pass its depth test
     // everywhere here without testing.
-    const DWORD alphaBlend = (planFlags & PlannedDraw::kNoBlend) ? FALSE : s.alphaBlend;
+    // Until the first frame shows, every draw that blends alike is blended: the software
+    // renderer then builds one fragment variant fewer before the window fills.
+    const bool blendAlike = !hasFrame_ && BlendsAlike(c);
+    const DWORD alphaBlend = blendAlike ? TRUE : (planFlags & PlannedDraw::kNoBlend) ? FALSE : s.alphaBlend;
+    const DWORD srcBlend = blendAlike ? D3DBLEND_SRCALPHA : s.srcBlend;
+    const DWORD destBlend = blendAlike ? D3DBLEND_INVSRCALPHA : s.destBlend;
     const DWORD zFunc = (planFlags & PlannedDraw::kForcePass) ? D3DCMP_ALWAYS : s.zFunc;
 
     const int depthTest = s.zEnable != D3DZB_FALSE && depth_ && !depthless_;
@@ -167,8 +172,8 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
         else
             glDisable(GL_BLEND);
     }
-    if (all || s.srcBlend != applied_.srcBlend || s.destBlend != applied_.destBlend)
-        glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+    if (all || srcBlend != applied_.srcBlend || destBlend != applied_.destBlend)
+        glBlendFunc(BlendFactor(srcBlend), BlendFactor(destBlend));
 
     if (all || !SameMatrix(s.projection, applied_.projection)) {
         // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
@@ -240,6 +245,8 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
     RoundDepth(depthTest != 0, s, textured);
     applied_ = s;
     applied_.alphaBlend = alphaBlend;
+    applied_.srcBlend = srcBlend;
+    applied_.destBlend = destBlend;
     applied_.zFunc = zFunc;
     applied_.texture = nullptr;
     applied_.stream = nullptr;
@@ -311,6 +318,10 @@ void GlDevice::ApplyStage(const DrawState& s, const GlTexture* atlased)
             m[0] *= sx, m[4] *= sx, m[12] = m[12] * sx + ox;
             m[1] *= sy, m[5] *= sy, m[13] = m[13] * sy + oy;
         }
+        // The third coordinate is 0 and stays 0 either way; without its 1, no textured draw
+        // loads the identity, which Mesa would meet with a vertex program of its own (one
+        // more variant for the software renderer to compile before the first frame).
+        m[10] = 0.0f;
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(m);
         std::memcpy(appliedPlace_, place, sizeof place);
