@@ -6,7 +6,7 @@
 // readable for screenshots. Fixed-function GL of the compatibility profile, state changed
 // only where a draw needs it. Its rooms: d3d9_gl_device.cpp (creation, back buffer,
 // resources), d3d9_gl_draw.cpp (state and drawing), d3d9_gl_present.cpp (frame planning
-// and presentation), d3d9_gl_capture.cpp (reading the frame back).
+// and presentation), d3d9_gl_readback.cpp (reading the frame back).
 #pragma once
 
 #include <SDL.h>
@@ -19,22 +19,13 @@
 #include "platform/d3d9/fast/d3d9_frame_plan.h"
 #include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
+#include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 
-// The entry points beyond OpenGL 1.1, looked up at run time.
-struct GlFunctions {
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
-    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
-    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+// The entry points beyond OpenGL 1.1 the fast renderer draws with besides the shared ones.
+struct GlFunctions : GlEntryPoints {
     PFNGLGENBUFFERSPROC GenBuffers;
     PFNGLDELETEBUFFERSPROC DeleteBuffers;
     PFNGLBINDBUFFERPROC BindBuffer;
@@ -50,7 +41,6 @@ struct GlFunctions {
     PFNGLBINDPROGRAMARBPROC BindProgram;
     PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
     PFNGLPROGRAMSTRINGARBPROC ProgramString;
-    PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
     bool Load();
 };
 

@@ -15,76 +15,6 @@ namespace d3d9 {
 
 namespace {
 
-GLenum CompareFunc(DWORD f)
-{
-    switch (f) {
-        case D3DCMP_NEVER:
-            return GL_NEVER;
-        case D3DCMP_LESS:
-            return GL_LESS;
-        case D3DCMP_EQUAL:
-            return GL_EQUAL;
-        case D3DCMP_GREATER:
-            return GL_GREATER;
-        case D3DCMP_NOTEQUAL:
-            return GL_NOTEQUAL;
-        case D3DCMP_GREATEREQUAL:
-            return GL_GEQUAL;
-        case D3DCMP_ALWAYS:
-            return GL_ALWAYS;
-        default:
-            return GL_LEQUAL;
-    }
-}
-
-GLenum BlendFactor(DWORD b)
-{
-    switch (b) {
-        case D3DBLEND_ZERO:
-            return GL_ZERO;
-        case D3DBLEND_SRCCOLOR:
-            return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR:
-            return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA:
-            return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA:
-            return GL_ONE_MINUS_SRC_ALPHA;
-        default:
-            return GL_ONE;
-    }
-}
-
-// Stage 0 has no earlier stage, so "current" is the diffuse colour.
-GLenum StageSource(DWORD arg)
-{
-    return (arg & 0xf) == D3DTA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
-}
-
-// One channel group (colour or alpha) of stage 0 as a GL combiner.
-void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2)
-{
-    GLenum mode = GL_REPLACE;
-    GLenum first = GL_PRIMARY_COLOR;  // a disabled stage passes the diffuse colour on
-    switch (op) {
-        case D3DTOP_MODULATE:
-            mode = GL_MODULATE;
-            first = StageSource(arg1);
-            break;
-        case D3DTOP_SELECTARG1:
-            first = StageSource(arg1);
-            break;
-        case D3DTOP_SELECTARG2:
-            first = StageSource(arg2);
-            break;
-        default:
-            break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, combine, mode);
-    glTexEnvi(GL_TEXTURE_ENV, source0, first);
-    glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
-}
-
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -247,11 +177,7 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
 
     if (all || !SameMatrix(s.projection, applied_.projection)) {
         // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
-        D3DMATRIX toGl = {};
-        toGl._11 = toGl._22 = toGl._44 = 1.0f;
-        toGl._33 = 2.0f;
-        toGl._43 = -1.0f;
-        const D3DMATRIX p = MatrixProduct(s.projection, toGl);
+        const D3DMATRIX p = GlProjection(s.projection);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&p._11);
     }
