@@ -18,7 +18,6 @@
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"

@@ -268,7 +268,7 @@ bool GlDevice::BlendsAlike(const FrameCommand& c) const
     return entry >= 0 && entry < static_cast<int>(glTextures_.size()) && glTextures_[entry].opaque;
 }
 
-GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
+GLuint GlDevice::TextureFor(const PlacedCommand& c, bool* inAtlas)
 {
     const Texture* t = c.state.texture;
     *inAtlas = false;

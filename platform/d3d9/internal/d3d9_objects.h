@@ -120,22 +120,6 @@ struct DrawState {
     VertexBuffer* stream = nullptr;  // likewise (a recorded frame references both)
 };
 
-// Where a draw lands, in normalised device coordinates: x and y in -1..1, y up.
-struct ScreenBox {
-    float x0, y0, x1, y1;
-};
-inline constexpr ScreenBox kWholeScreen{-1.0f, -1.0f, 1.0f, 1.0f};
-
-// A draw that lands on screen as an upright rectangle, filled whole: its corners in
-// normalised device coordinates (before the cut to the screen) and the texture coordinates
-// at its edges, where they run along them (u with x, v with y).
-struct ScreenRect {
-    bool filled = false;   // the draw fills exactly the rectangle x0..x1, y0..y1
-    float x0, y0, x1, y1;  // y0 the bottom edge
-    bool mapped = false;   // texture coordinates: u0 at x0, u1 at x1, v0 at y0, v1 at y1,
-    float u0, u1, v0, v1;  // all within 0..1 (no wrapping)
-};
-
 // One entry of a recorded frame. Its pointers hold while the frame does (its table
 // references them); serials and versions say what was drawn for comparing frames.
 struct FrameCommand {
@@ -152,11 +136,6 @@ struct FrameCommand {
     D3DPRIMITIVETYPE primitive;
     UINT startVertex;
     UINT vertexCount;
-    ScreenBox box;              // what the draw can cover, worked out when it was recorded
-    float depth;                // z / w shared by every vertex (a flat quad facing the eye), else NaN
-    float nearest;              // the least z / w of its vertices; -infinity when unknown
-    ScreenRect rect;            // its shape, where it is an upright rectangle
-    float uvLow[2], uvHigh[2];  // the span of its texture coordinates (transformed)
 };
 
 class FrameRenderer;
@@ -200,7 +179,7 @@ public:
     void DetachResources();
 
     // The frame being recorded.
-    const std::vector<FrameCommand>& PendingFrame() const;
+    const Frame& PendingFrame() const;
 
 private:
     ~DeviceCore() override;
@@ -210,7 +189,6 @@ private:
     const bool autoDepth_;
     FrameRenderer* const renderer_;
     DrawState state_;
-    D3DMATRIX viewProjection_;  // state_.view x state_.projection, for the off-screen test
     bool inScene_ = false;
     Frame* const frame_;
     Texture* textures_ = nullptr;
