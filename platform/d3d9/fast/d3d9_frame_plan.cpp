@@ -147,7 +147,7 @@ DrawArea AreaOfDraw(const PlacedCommand& c, int width, int height, bool depthBuf
         return a;
     a.cover = inner;
     a.blendOff = true;
-    const TexelAlpha& alpha = t->alpha;
+    const TexelAlpha& alpha = c.alpha;
     if (alpha.opaque) return a;
     float xl, xh, yl, yh;
     if (!TexelSpan(alpha.x0, alpha.x1, t->width, r.u0, r.u1, px0, px1, &xl, &xh) ||

@@ -106,6 +106,7 @@ private:
         // top to bottom, that goes to GL when first drawn or once the first frame shows.
         std::vector<std::uint8_t> waiting;
         bool opaque = false;  // every texel's alpha 255
+        TexelAlpha alpha;     // for planning: which texels a blended draw lets through
     };
     // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
     // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
@@ -200,6 +201,8 @@ private:
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.
     GLuint TextureFor(const PlacedCommand& c, bool* inAtlas);
+    // What the texture's alpha lets through, as its bitmap's entry keeps it.
+    TexelAlpha AlphaFor(const Texture* texture) const;
     std::vector<GlTexture> glTextures_;
     GLuint atlas_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // the row of the page being filled

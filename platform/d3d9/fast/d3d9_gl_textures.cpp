@@ -83,6 +83,7 @@ bool GlDevice::UploadTexture(Texture* t)
     e.height = t->height;
     e.users = 1;
     e.opaque = opaque;
+    e.alpha = AlphaOf(t->rgba, t->width, t->height);
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.
@@ -266,6 +267,12 @@ bool GlDevice::BlendsAlike(const FrameCommand& c) const
     if (!s.texture || !(s.fvf & D3DFVF_TEX1)) return true;      // white or black, alpha 1
     const int entry = s.texture->glEntry;
     return entry >= 0 && entry < static_cast<int>(glTextures_.size()) && glTextures_[entry].opaque;
+}
+
+TexelAlpha GlDevice::AlphaFor(const Texture* t) const
+{
+    if (!t || t->glEntry < 0 || t->glEntry >= static_cast<int>(glTextures_.size())) return TexelAlpha{};
+    return glTextures_[t->glEntry].alpha;
 }
 
 GLuint GlDevice::TextureFor(const PlacedCommand& c, bool* inAtlas)

@@ -151,6 +151,36 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const std::uint8_t*
     return true;
 }
 
+TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    TexelAlpha a;
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return a;
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] == 255) continue;
+            x0 = x < x0 ? x : x0;
+            x1 = x + 1 > x1 ? x + 1 : x1;
+            y0 = y < y0 ? y : y0;
+            y1 = y + 1;
+        }
+    }
+    if (x1 == 0) {
+        a.opaque = true;
+        return a;
+    }
+    a.x0 = x0, a.y0 = y0, a.x1 = x1, a.y1 = y1;
+    a.clearWithin = true;
+    for (int y = y0; y < y1 && a.clearWithin; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0) {
+                a.clearWithin = false;
+                break;
+            }
+    return a;
+}
+
 void PlaceFrame(const Frame& frame, std::vector<PlacedCommand>* placed)
 {
     placed->clear();

@@ -38,8 +38,24 @@ struct Placement {
     float uvLow[2], uvHigh[2];  // the span of the texture coordinates, as transformed
 };
 
-// A recorded command with where it lands (a clear's placement is unused).
-struct PlacedCommand : FrameCommand, Placement {};
+// What a texture's alpha lets through, for drawing no more than shows: where its texels are
+// all opaque, a blended draw hides what lies beneath; where they are all clear, it changes
+// nothing.
+struct TexelAlpha {
+    bool opaque = false;  // every texel has alpha 255
+    // Texels [x0, x1) x [y0, y1), rows top to bottom, hold every texel that is not opaque.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool clearWithin = false;  // and every texel there has alpha 0
+};
+// Worked out from the texels (rows top to bottom, R, G, B, A).
+TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height);
+
+// A recorded command with where it lands (a clear's placement is unused) and what its
+// texture's alpha lets through (the renderer's to fill in: left as it is, no more than
+// the box is known to be covered).
+struct PlacedCommand : FrameCommand, Placement {
+    TexelAlpha alpha;
+};
 
 // Takes every vertex the draw reads through toClip (world x view x projection). False when
 // all of them lie beyond one and the same plane of the clip volume (-w..w across, 0..w

@@ -33,18 +33,6 @@ class RefCounted : public ComObject<Interface> {
 class DeviceCore;
 class Frame;
 
-// What a texture's alpha lets through, for drawing no more than shows: where its texels are
-// all opaque, a blended draw hides what lies beneath; where they are all clear, it changes
-// nothing.
-struct TexelAlpha {
-    bool opaque = false;  // every texel has alpha 255
-    // Texels [x0, x1) x [y0, y1), rows top to bottom, hold every texel that is not opaque.
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool clearWithin = false;  // and every texel there has alpha 0
-};
-// Worked out from the texels (rows top to bottom, R, G, B, A).
-TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height);
-
 // Every resource gets a serial number that is never reused, so a recorded frame can name
 // what it drew even after the object is gone.
 std::uint64_t NextSerial();
@@ -61,7 +49,6 @@ public:
     const int width;
     const int height;
     const std::string path;
-    const TexelAlpha alpha;
     // Rows top to bottom, R, G, B, A. Kept where no renderer takes it on upload (the
     // recording device, the plain renderer); the fast renderer lets go of it.
     std::vector<std::uint8_t> rgba;
