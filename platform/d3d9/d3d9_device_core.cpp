@@ -4,7 +4,6 @@
 // the renderer, which may find it the same as the last it drew and skip it.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/d3d9/d3d9_query.h"
@@ -344,10 +343,7 @@ HRESULT DeviceCore::CreateTexture(const char* path, int width, int height, std::
 
 bool DeviceCore::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
 {
-    if (renderer_) return renderer_->ReadTexel(t, x, y, rgba);
-    if (t->rgba.empty()) return false;
-    std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
-    return true;
+    return renderer_ && renderer_->ReadTexel(t, x, y, rgba);
 }
 
 void DeviceCore::BeforeBufferChange(VertexBuffer* buffer)

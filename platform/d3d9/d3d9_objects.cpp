@@ -106,8 +106,8 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 {
     const Texture* t = static_cast<Texture*>(texture);
     if (!t || x < 0 || y < 0 || x >= t->width || y >= t->height) return false;
-    if (t->device) return t->device->ReadTexel(t, x, y, rgba);
-    if (t->rgba.empty()) return false;  // its device took the texels with it
+    // Taken by the renderer on upload; gone with it once the device is.
+    if (t->rgba.empty()) return t->device && t->device->ReadTexel(t, x, y, rgba);
     std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
     return true;
 }

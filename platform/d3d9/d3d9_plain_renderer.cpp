@@ -11,7 +11,6 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/d3d9/internal/d3d9_backends.h"
@@ -110,14 +109,6 @@ public:
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glReadPixels(x, upsideDown_ ? y : height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         rgba[3] = 255;
-        return true;
-    }
-
-    // Textures keep their texels, so reading one back reads them.
-    bool ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4]) override
-    {
-        if (t->rgba.empty()) return false;
-        std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
         return true;
     }
 

@@ -159,7 +159,7 @@ public:
     void BufferUnlocked(VertexBuffer* buffer);
     void Forget(Texture* texture);
     void Forget(VertexBuffer* buffer);
-    // One texel for TextureTexel, from wherever the renderer keeps the texture.
+    // One texel for TextureTexel, from wherever the renderer keeps the texels it took.
     bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]);
     // Drops the pending frame and detaches every resource still alive, releasing it from
     // the renderer: when the device goes, or the renderer's window while its context exists.
