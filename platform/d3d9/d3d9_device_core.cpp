@@ -313,7 +313,7 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;
-    VertexBuffer* buffer = new VertexBuffer(this, Length, FVF);
+    VertexBuffer* buffer = new VertexBuffer(this, Length);
     if (renderer_ && !renderer_->CreateBuffer(buffer)) {
         buffer->Release();
         return D3DERR_OUTOFVIDEOMEMORY;

@@ -50,8 +50,8 @@ Texture::~Texture()
 
 // --- VertexBuffer
 
-VertexBuffer::VertexBuffer(DeviceCore* owner, UINT length, DWORD format)
-    : device(owner), serial(NextSerial()), fvf(format), bytes(length, 0)
+VertexBuffer::VertexBuffer(DeviceCore* owner, UINT length)
+    : device(owner), serial(NextSerial()), bytes(length, 0)
 {
 }
 

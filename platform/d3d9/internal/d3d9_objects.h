@@ -61,14 +61,13 @@ private:
 
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
-    VertexBuffer(DeviceCore* owner, UINT length, DWORD fvf);
+    VertexBuffer(DeviceCore* owner, UINT length);
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
 
     DeviceCore* device;  // null once the device is gone
     const std::uint64_t serial;
     std::uint32_t version = 0;  // counts Unlocks: the contents a recorded draw used
-    const DWORD fvf;
     std::vector<std::uint8_t> bytes;
     int locks = 0;
     unsigned glName = 0;
