@@ -126,7 +126,9 @@ bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
     shownPart_.resize(static_cast<std::size_t>(w) * h);
     BindFrameForReading();
     // Held upside down, the frame's top row is GL's first: rows come top first.
-    glReadPixels(drawn.x0, upsideDown_ ? height_ - drawn.y1 : drawn.y0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+    // In the buffer's own order, which the software renderer copies as it is; PutEnlarged
+    // turns it round.
+    glReadPixels(drawn.x0, upsideDown_ ? height_ - drawn.y1 : drawn.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                  shownPart_.data());
     return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale,
                        (height_ - drawn.y1) * scale);

@@ -99,8 +99,8 @@ bool LittleEndian()
     return first == 1;
 }
 
-// The window's layout checked once per window: only x R G B in 32 bits takes the frame's
-// B, G, R, A words as they are.
+// The window's layout checked once per window: x R G B in 32 bits, the layout the frame's
+// pixels are turned into.
 bool UseWindow(Display* display, Window window)
 {
     Enlarger& e = enlarger;
@@ -190,18 +190,17 @@ bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottom
     const Enlarger& e = enlarger;
     const std::size_t stride = e.image->bytes_per_line;
     char* out = e.image->data;
-    // Each frame pixel repeated scale times along its row, the row repeated scale times; a
-    // depth-32 window would take the alpha byte as its own, so it is set opaque, as the
-    // frame shows it.
+    // Each frame pixel repeated scale times along its row, the row repeated scale times,
+    // R, G, B, A bytes turned into the window's x R G B word; a depth-32 window would take
+    // the alpha byte as its own, so it is set opaque, as the frame shows it.
     for (int row = 0; row < height; ++row) {
         const std::uint32_t* in =
             pixels + static_cast<std::size_t>(bottomUp ? height - 1 - row : row) * width;
         auto* first = reinterpret_cast<std::uint32_t*>(out + stride * row * scale);
-        if (scale == 2) {
-            for (int i = 0; i < width; ++i) first[2 * i] = first[2 * i + 1] = in[i] | 0xff000000u;
-        } else {
-            for (int i = 0; i < width; ++i)
-                for (int k = 0; k < scale; ++k) first[i * scale + k] = in[i] | 0xff000000u;
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t p = in[i];
+            const std::uint32_t word = 0xff000000u | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
+            for (int k = 0; k < scale; ++k) first[i * scale + k] = word;
         }
         for (int k = 1; k < scale; ++k)
             std::memcpy(out + stride * (row * scale + k), first, static_cast<std::size_t>(width) * scale * 4);

@@ -14,8 +14,8 @@ bool CanCopySubBuffer();
 void CopySubBuffer(int x, int y, int width, int height);
 
 // Shows width x height frame pixels in the current GLX window, each a scale x scale square,
-// the first at (x, y) of the window counted from the top left. pixels: rows of 32-bit
-// B, G, R, A in memory, top row first, or bottom row first with bottomUp. The pixels are
+// the first at (x, y) of the window counted from the top left. pixels: rows of R, G, B, A
+// bytes, top row first, or bottom row first with bottomUp. The pixels are
 // doubled on the processor and put to the window by shared memory, which costs the
 // software renderer far less than enlarging through GL. False, with nothing shown, where
 // the window's pixels are laid out otherwise or X refuses: the caller enlarges through GL.
