@@ -1,8 +1,7 @@
-// DeviceCore: the IDirect3DDevice9 calls both backends share. Each call checks its
-// arguments, updates the Direct3D state or records a frame command, and, on the
-// recording backend, logs itself. Drawing happens at Present (or earlier, when a pending
-// draw's resource is about to change), so a whole frame is known before it is drawn, and
-// one that records what the last drawn frame did is not drawn again.
+// DeviceCore: the IDirect3DDevice9 calls every device shares. Each call checks its
+// arguments, updates the Direct3D state or records a frame command, and, on the recording
+// device, logs itself. Drawing happens at Present, where the whole recorded frame goes to
+// the renderer, which may find it the same as the last it drew and skip it.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +9,11 @@
 
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
-#include "platform/d3d9/internal/d3d9_frame_compare.h"
+#include "platform/d3d9/internal/d3d9_frame.h"
+#include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
-#include "platform/win/internal/host_backends.h"
 #include "platform/win/rest.h"
 
 namespace d3d9 {
@@ -132,34 +132,40 @@ D3DMATRIX Identity()
 
 }  // namespace
 
-DeviceCore::DeviceCore(bool logCalls, bool autoDepth) : logCalls_(logCalls), autoDepth_(autoDepth)
+DeviceCore::DeviceCore(bool logCalls, bool autoDepth, FrameRenderer* renderer)
+    : logCalls_(logCalls), autoDepth_(autoDepth), renderer_(renderer), frame_(new Frame)
 {
     state_.world = state_.view = state_.projection = state_.texture0 = viewProjection_ = Identity();
     state_.zEnable = autoDepth ? D3DZB_TRUE : D3DZB_FALSE;
-    // Room for the game's largest frame, so recording never allocates while it runs.
-    frame_.reserve(256);
-    lastFrame_.reserve(256);
-    changes_.reserve(256);
+    if (renderer_) renderer_->device = this;
 }
 
 DeviceCore::~DeviceCore()
 {
     DetachResources();
+    delete renderer_;
+    delete frame_;
+}
+
+const std::vector<FrameCommand>& DeviceCore::PendingFrame() const
+{
+    return frame_->Commands();
 }
 
 void DeviceCore::DetachResources()
 {
-    executed_ = frame_.size();  // nothing pending may be drawn with what goes now
+    // The frame's references go first: what only it kept alive is released as it goes.
+    frame_->Clear();
     while (textures_) {
         Texture* t = textures_;
-        DeleteTexture(t);
+        if (renderer_) renderer_->ReleaseTexture(t);
         textures_ = t->next;
         t->device = nullptr;
         t->prev = t->next = nullptr;
     }
     while (buffers_) {
         VertexBuffer* b = buffers_;
-        DeleteBuffer(b);
+        if (renderer_) renderer_->ReleaseBuffer(b);
         buffers_ = b->next;
         b->device = nullptr;
         b->prev = b->next = nullptr;
@@ -367,7 +373,7 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.nearest = placed.nearest;
     c.rect = placed.rect;
     for (int k = 0; k < 2; ++k) c.uvLow[k] = placed.uvLow[k], c.uvHigh[k] = placed.uvHigh[k];
-    frame_.push_back(c);
+    frame_->Add(c);
     return S_OK;
 }
 
@@ -386,7 +392,7 @@ HRESULT DeviceCore::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
     c.clearFlags = Flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     c.clearColor = Color;
     c.clearZ = Z;
-    frame_.push_back(c);
+    frame_->Add(c);
     return S_OK;
 }
 
@@ -409,40 +415,12 @@ HRESULT DeviceCore::EndScene()
 HRESULT DeviceCore::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     Log("Present()");
-    // A frame partly drawn already (a resource changed under a pending draw) is finished
-    // in full; one that records what the last drawn frame did shows nothing new; one that
-    // differs only in a few draws is drawn only where they lie, then and now.
-    ScreenBox area = kWholeScreen;
-    FrameChange change = FrameChange::kWhole;
-    if (Backends().presentation.frameSkip && drawnOnce_ && executed_ == 0 && !MustDraw())
-        change = CompareFrames(frame_, lastFrame_, &area, &changes_);
-    if (change == FrameChange::kNone) {
-        ++framesSkipped;
-        SkipFrame();
-        frame_.clear();
-        FramePresented(false);
-        return S_OK;
-    }
-    FramePlan plan;
-    plan.plain = !Backends().presentation.frameSkip || executed_ > 0;
-    plan.area = change == FrameChange::kArea ? &area : nullptr;
-    plan.changes = change == FrameChange::kArea ? &changes_ : nullptr;
-    PlanFrame(frame_, plan);
-    ExecutePending();
-    ShowFrame();
-    ++framesDrawn;
-    std::swap(frame_, lastFrame_);
-    frame_.clear();
-    executed_ = 0;
-    drawnOnce_ = true;
-    FramePresented(true);
+    const bool drawn = !renderer_ || renderer_->DrawFrame(*frame_);
+    if (renderer_) renderer_->ShowFrame();
+    ++(drawn ? framesDrawn : framesSkipped);
+    frame_->Clear();
+    FramePresented(drawn);
     return S_OK;
-}
-
-void DeviceCore::ExecutePending()
-{
-    if (executed_ < frame_.size()) Execute(frame_.data() + executed_, frame_.size() - executed_);
-    executed_ = frame_.size();
 }
 
 // --- resources
@@ -457,7 +435,7 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;
     VertexBuffer* buffer = new VertexBuffer(this, Length, FVF);
-    if (!CreateBufferStorage(buffer)) {
+    if (renderer_ && !renderer_->CreateBuffer(buffer)) {
         buffer->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -473,7 +451,7 @@ HRESULT DeviceCore::CreateTexture(const char* path, int width, int height, std::
 {
     *texture = nullptr;
     Texture* t = new Texture(this, path, width, height, std::move(rgba));
-    if (!UploadTexture(t)) {
+    if (renderer_ && !renderer_->UploadTexture(t)) {
         t->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -486,25 +464,26 @@ HRESULT DeviceCore::CreateTexture(const char* path, int width, int height, std::
 
 bool DeviceCore::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
 {
+    if (renderer_) return renderer_->ReadTexel(t, x, y, rgba);
     if (t->rgba.empty()) return false;
     std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
     return true;
 }
 
-void DeviceCore::BeforeBufferChange(VertexBuffer*)
+void DeviceCore::BeforeBufferChange(VertexBuffer* buffer)
 {
-    ExecutePending();
+    frame_->KeepContents(buffer);
 }
 
 void DeviceCore::BufferUnlocked(VertexBuffer* buffer)
 {
-    UploadBuffer(buffer);
+    if (renderer_) renderer_->UploadBuffer(buffer);
 }
 
 void DeviceCore::Forget(Texture* t)
 {
-    ExecutePending();
-    DeleteTexture(t);
+    // A pending frame that draws with it holds a reference: it is drawn by now.
+    if (renderer_) renderer_->ReleaseTexture(t);
     if (state_.texture == t) state_.texture = nullptr;
     // Only registered textures are linked; one that failed to upload never was.
     if (t->prev)
@@ -516,8 +495,7 @@ void DeviceCore::Forget(Texture* t)
 
 void DeviceCore::Forget(VertexBuffer* b)
 {
-    ExecutePending();
-    DeleteBuffer(b);
+    if (renderer_) renderer_->ReleaseBuffer(b);
     if (state_.stream == b) state_.stream = nullptr;
     if (b->prev)
         b->prev->next = b->next;

@@ -1,5 +1,5 @@
-// Reading back the OpenGL device's last presented frame from its back buffer, and
-// writing it as PNG with libpng.
+// Reading back the last presented frame from the live renderer (the fast one's back
+// buffer here), and writing it as PNG with libpng.
 #include <png.h>
 
 #include <csetjmp>
@@ -9,6 +9,20 @@
 #include "platform/d3d9/fast/d3d9_gl.h"
 
 namespace d3d9 {
+
+namespace {
+FrameRenderer* liveRenderer = nullptr;
+}  // namespace
+
+FrameRenderer* LiveRenderer()
+{
+    return liveRenderer;
+}
+
+void SetLiveRenderer(FrameRenderer* renderer)
+{
+    liveRenderer = renderer;
+}
 
 void GlDevice::BindFrameForReading()
 {
@@ -88,13 +102,13 @@ bool EncodePng(std::vector<std::uint8_t>* out, const std::vector<std::uint8_t>& 
 
 bool ReadLastFrame(std::vector<std::uint8_t>* rgba, int* width, int* height)
 {
-    d3d9::FrameSource* device = d3d9::LiveFrameSource();
+    d3d9::FrameRenderer* device = d3d9::LiveRenderer();
     return device && rgba && width && height && device->ReadFrame(rgba, width, height);
 }
 
 bool ReadLastFramePixel(int x, int y, std::uint8_t rgba[4])
 {
-    d3d9::FrameSource* device = d3d9::LiveFrameSource();
+    d3d9::FrameRenderer* device = d3d9::LiveRenderer();
     return device && device->ReadPixel(x, y, rgba);
 }
 

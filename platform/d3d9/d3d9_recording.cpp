@@ -1,5 +1,5 @@
-// The recording backend: the shared device core with its call log switched on and no
-// drawing, and the log of d3d9_recording.h.
+// The recording device: the device core with its call log switched on and no renderer,
+// and the log of d3d9_recording.h.
 #include "platform/d3d9/d3d9_recording.h"
 
 #include <cstring>
@@ -13,11 +13,6 @@ namespace {
 
 std::vector<RecordedCall> calls;
 D3DPRESENT_PARAMETERS lastParams{};
-
-class RecordingDevice final : public DeviceCore {
-public:
-    explicit RecordingDevice(bool autoDepth) : DeviceCore(true, autoDepth) {}
-};
 
 }  // namespace
 
@@ -36,7 +31,7 @@ void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* o
 HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
     lastParams = *params;
-    *device = new RecordingDevice(params->EnableAutoDepthStencil != FALSE);
+    *device = new DeviceCore(true, params->EnableAutoDepthStencil != FALSE, nullptr);
     return S_OK;
 }
 

@@ -1,6 +1,6 @@
-// Which changes between two frames make the second one drawn, on the recording device
-// with the game's camera: every state, transform bit, texture and buffer content counts;
-// quads wholly outside the visible volume do not.
+// Which changes between two frames make the fast renderer draw the second one (headless,
+// SDL's offscreen driver), with the game's camera: every state, transform bit, texture and
+// buffer content counts; quads wholly outside the visible volume do not.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,9 +34,9 @@ class FrameSkipping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ChooseHost({.frameSkip = true});
-        ASSERT_TRUE(recording_.CreateRecording());
-        device_ = recording_.device;
+        Skipping(true);
+        ASSERT_TRUE(test_.CreateInWindow("frame skipping test", 64, 64)) << "no headless window and device";
+        device_ = test_.device;
         // The game's camera: the z = 0 plane shows x, y in [-1.4497, 1.4497].
         D3DXMATRIX view, projection;
         const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
@@ -65,8 +65,9 @@ protected:
         for (IDirect3DTexture9* t : textures_)
             if (t) t->Release();
         if (buffer_) buffer_->Release();
-        ChooseHost(HostOptions{});
     }
+    // Frame skipping on or off, in a headless, unpaced run.
+    static void Skipping(bool on) { ChooseHost({.headless = true, .paced = false, .frameSkip = on}); }
 
     void WriteBuffer()
     {
@@ -104,7 +105,8 @@ protected:
     // The unit square, top-left corner at the origin: two triangles of (x, y, z, u, v).
     static constexpr float kSquare[30] = {0, 0, 0, 0, 0, 1, 0,  0, 1, 0, 0, -1, 0, 0, 1,
                                           1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0, -1, 0, 0, 1};
-    TestDevice recording_;
+    const HeadlessHost host_;  // the options as they were, back afterwards
+    TestDevice test_;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DVertexBuffer9* buffer_ = nullptr;
     IDirect3DTexture9* textures_[2] = {};
@@ -174,10 +176,10 @@ TEST_F(FrameSkipping, TheFirstFrameAndEveryFrameWithTheSwitchOffAreDrawn)
     const Frame empty;
     EXPECT_TRUE(Present(empty)) << "nothing drawn yet: even a frame that draws nothing is drawn";
     EXPECT_FALSE(Present(empty));
-    ChooseHost({.frameSkip = false});
+    Skipping(false);
     const Frame board{0, FALSE, {kBoard}};
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Present(board)) << "frame " << i;
-    ChooseHost({.frameSkip = true});
+    Skipping(true);
     EXPECT_FALSE(Present(board));
 }
 

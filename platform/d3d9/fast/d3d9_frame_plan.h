@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/fast/d3d9_frame_compare.h"
 
 namespace d3d9 {
 

@@ -1,5 +1,5 @@
-// Internal to platform/d3d9: the fast renderer, the default OpenGL device (the plain one,
-// d3d9_plain_device.cpp, is the reference it is held to). It draws each recorded frame into a back
+// Internal to platform/d3d9: the fast renderer, the default (the plain one,
+// d3d9_plain_renderer.cpp, is the reference it is held to). It draws each recorded frame into a back
 // buffer that keeps the last drawn frame (a hidden window's own buffer, else a framebuffer
 // object copied to the window), so a frame that shows nothing new is not drawn and one
 // that changes little is drawn only where it changes, and the last presented frame stays
@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/fast/d3d9_frame_compare.h"
 #include "platform/d3d9/fast/d3d9_frame_plan.h"
 #include "platform/d3d9/fast/d3d9_sub_buffer.h"
-#include "platform/d3d9/internal/d3d9_frame_source.h"
+#include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
@@ -53,7 +54,7 @@ struct GlFunctions {
     bool Load();
 };
 
-class GlDevice final : public DeviceCore, public FrameSource {
+class GlDevice final : public FrameRenderer {
 public:
     GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl, int width,
              int height, bool depth);
@@ -71,21 +72,35 @@ public:
     static bool ForcedFramebufferObjects();
     static bool ForcedWholeFrames();
 
-protected:
     ~GlDevice() override;
     bool UploadTexture(Texture* texture) override;
-    void DeleteTexture(Texture* texture) override;
+    void ReleaseTexture(Texture* texture) override;
     bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]) override;
-    bool CreateBufferStorage(VertexBuffer* buffer) override;
+    bool CreateBuffer(VertexBuffer* buffer) override;
     void UploadBuffer(VertexBuffer* buffer) override;
-    void DeleteBuffer(VertexBuffer* buffer) override;
-    void Execute(const FrameCommand* commands, std::size_t count) override;
+    void ReleaseBuffer(VertexBuffer* buffer) override;
+    // Compares the frame with the last one drawn: the same is skipped, one that differs in
+    // a few draws is drawn only where they lie (d3d9_gl_present.cpp).
+    bool DrawFrame(const Frame& frame) override;
     void ShowFrame() override;
-    bool MustDraw() override;
-    void SkipFrame() override;
-    void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan) override;
 
 private:
+    void Execute(const FrameCommand* commands, std::size_t count);
+    // True when the window may no longer show the last drawn frame (exposed, moved, a new
+    // back buffer), so the next frame must be drawn even if it records the same.
+    bool MustDraw();
+    void SkipFrame();
+    // Before the frame's commands are executed: how to draw them the cheapest way that
+    // gives the same pixels.
+    void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan);
+    // The last frame drawn, for comparing the next with (its pointers are not used), and
+    // what the comparison found, command by command.
+    std::vector<FrameCommand> lastFrame_;
+    std::vector<FrameDifference> changes_;
+    bool drawnOnce_ = false;
+    bool skipped_ = false;            // the frame DrawFrame was handed last
+    const Frame* drawing_ = nullptr;  // the frame being drawn, for its kept vertices
+
     // One per distinct bitmap, with the number of textures drawing from it; none: a bitmap
     // kept in the atlas page for the next texture of it, or (name 0) a free entry.
     struct GlTexture {

@@ -29,20 +29,6 @@ GlDevice* LiveGlDevice()
     return liveDevice;
 }
 
-namespace {
-FrameSource* liveSource = nullptr;
-}  // namespace
-
-FrameSource* LiveFrameSource()
-{
-    return liveSource;
-}
-
-void SetLiveFrameSource(FrameSource* source)
-{
-    liveSource = source;
-}
-
 bool GlFunctions::Load()
 {
     struct Entry {
@@ -106,7 +92,7 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
 {
     SDL_Window* window = SdlWindowOf(focusWindow);
     SDL_GLContext context = SdlGlContextOf(focusWindow);
-    if (!window || !context || liveDevice || LiveFrameSource()) return D3DERR_NOTAVAILABLE;
+    if (!window || !context || liveDevice || LiveRenderer()) return D3DERR_NOTAVAILABLE;
     if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
     GlFunctions gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
@@ -120,16 +106,16 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
     params->BackBufferWidth = width;
     params->BackBufferHeight = height;
 
-    GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height,
-                                     params->EnableAutoDepthStencil != FALSE);
+    const bool depth = params->EnableAutoDepthStencil != FALSE;
+    GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height, depth);
     const Presentation& presenting = Backends().presentation;
     if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
     if (!created->CreateBackBuffer(presenting.shown && CanCopySubBuffer() &&
                                    !GlDevice::ForcedWholeFrames())) {
-        created->Release();
+        delete created;
         return D3DERR_NOTAVAILABLE;
     }
-    *device = created;
+    *device = new DeviceCore(false, depth, created);
     return S_OK;
 }
 
@@ -137,8 +123,7 @@ HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3
 
 GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlFunctions& gl,
                    int width, int height, bool depth)
-    : DeviceCore(false, depth),
-      window_(window),
+    : window_(window),
       sdlWindow_(sdlWindow),
       context_(context),
       gl_(gl),
@@ -147,9 +132,11 @@ GlDevice::GlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, co
       depth_(depth)
 {
     liveDevice = this;
-    SetLiveFrameSource(this);
+    SetLiveRenderer(this);
     SetWindowGoneHook(OnWindowGone);
     areas_.reserve(256);
+    lastFrame_.reserve(256);
+    changes_.reserve(256);
     states_.reserve(256);
 }
 
@@ -160,20 +147,20 @@ GlDevice::~GlDevice()
         ReleaseGl();
     }
     SetWindowGoneHook(nullptr);
-    SetLiveFrameSource(nullptr);
+    SetLiveRenderer(nullptr);
     liveDevice = nullptr;
 }
 
 void GlDevice::WindowGone()
 {
     if (lost_) return;
+    if (device) device->DetachResources();
     ReleaseGl();
     lost_ = true;
 }
 
 void GlDevice::ReleaseGl()
 {
-    DetachResources();
     ReleaseTextures();
     for (GLsync& fence : inFlight_) {
         if (fence) gl_.DeleteSync(fence);
@@ -268,7 +255,7 @@ bool GlDevice::CreateBackBuffer(bool showsPart)
 
 // --- resources
 
-bool GlDevice::CreateBufferStorage(VertexBuffer* b)
+bool GlDevice::CreateBuffer(VertexBuffer* b)
 {
     if (lost_) return false;
     gl_.GenBuffers(1, &b->glName);
@@ -284,7 +271,7 @@ void GlDevice::UploadBuffer(VertexBuffer* b)
                    GL_STATIC_DRAW);
 }
 
-void GlDevice::DeleteBuffer(VertexBuffer* b)
+void GlDevice::ReleaseBuffer(VertexBuffer* b)
 {
     if (b->glName && !lost_) gl_.DeleteBuffers(1, &b->glName);
     b->glName = 0;

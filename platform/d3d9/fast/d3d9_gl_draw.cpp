@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/d3d9/fast/d3d9_gl.h"
-#include "platform/d3d9/internal/d3d9_frame_compare.h"
+#include "platform/d3d9/internal/d3d9_placement.h"
 
 namespace d3d9 {
 
@@ -260,10 +260,13 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
     VertexBuffer* vb = s.stream;
     const bool diffuse = (s.fvf & D3DFVF_DIFFUSE) != 0 && !s.lighting;
     const bool texCoords = (s.fvf & D3DFVF_TEX1) != 0;
-    if (all || vb->serial != appliedStream_ || s.streamOffset != applied_.streamOffset ||
+    // A buffer changed since the draw was recorded: the recorded vertices, from memory.
+    const std::uint8_t* kept = drawing_ ? drawing_->KeptVertices(c) : nullptr;
+    if (all || kept || vb->serial != appliedStream_ || s.streamOffset != applied_.streamOffset ||
         s.streamStride != applied_.streamStride || s.fvf != applied_.fvf) {
-        gl_.BindBuffer(GL_ARRAY_BUFFER, vb->glName);
-        const char* base = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s.streamOffset));
+        gl_.BindBuffer(GL_ARRAY_BUFFER, kept ? 0 : vb->glName);
+        const char* base = kept ? reinterpret_cast<const char*>(kept) + s.streamOffset
+                                : reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s.streamOffset));
         glVertexPointer(3, GL_FLOAT, s.streamStride, base);
         UINT offset = 12;
         if (s.fvf & D3DFVF_DIFFUSE) {
@@ -271,7 +274,7 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
             offset += 4;
         }
         if (texCoords) glTexCoordPointer(2, GL_FLOAT, s.streamStride, base + offset);
-        appliedStream_ = vb->serial;
+        appliedStream_ = kept ? ~0ull : vb->serial;
     }
     if (all || diffuse != appliedColorArray_) {
         if (diffuse)

@@ -1,4 +1,4 @@
-// The OpenGL device's frame planning and presentation: which frames must be drawn, how
+// The fast renderer's frame planning and presentation: which frames must be drawn, how
 // much of a frame needs drawing (each command only where it shows, with the depth buffer
 // or without), and showing what was drawn in the window at the 60 Hz pace.
 #include <algorithm>
@@ -18,6 +18,30 @@ long long framesShownInPart = 0;
 bool GlDevice::MustDraw()
 {
     return !hasFrame_ || WindowSpoiledCount() != spoiledSeen_;
+}
+
+bool GlDevice::DrawFrame(const Frame& frame)
+{
+    const std::vector<FrameCommand>& commands = frame.Commands();
+    // One that records what the last drawn frame did shows nothing new; one that differs
+    // only in a few draws is drawn only where they lie, then and now.
+    const bool skipping = Backends().presentation.frameSkip;
+    ScreenBox area = kWholeScreen;
+    FrameChange change = FrameChange::kWhole;
+    if (skipping && drawnOnce_ && !MustDraw()) change = CompareFrames(commands, lastFrame_, &area, &changes_);
+    skipped_ = change == FrameChange::kNone;
+    if (skipped_) return false;
+    FramePlan plan;
+    plan.plain = !skipping;
+    plan.area = change == FrameChange::kArea ? &area : nullptr;
+    plan.changes = change == FrameChange::kArea ? &changes_ : nullptr;
+    PlanFrame(commands, plan);
+    drawing_ = &frame;
+    Execute(commands.data(), commands.size());
+    drawing_ = nullptr;
+    lastFrame_ = commands;
+    drawnOnce_ = true;
+    return true;
 }
 
 void GlDevice::SkipFrame()
@@ -56,6 +80,10 @@ void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan
 
 void GlDevice::ShowFrame()
 {
+    if (skipped_) {
+        SkipFrame();
+        return;
+    }
     if (lost_) return;
     if (scissorOn_) {
         // Copies to the window and read-backs must see the whole frame.

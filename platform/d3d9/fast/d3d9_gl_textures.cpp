@@ -191,7 +191,7 @@ void GlDevice::Forget(GlTexture* e)
     *e = GlTexture{};
 }
 
-void GlDevice::DeleteTexture(Texture* t)
+void GlDevice::ReleaseTexture(Texture* t)
 {
     if (t->glEntry >= 0 && t->glEntry < static_cast<int>(glTextures_.size())) {
         GlTexture& e = glTextures_[t->glEntry];

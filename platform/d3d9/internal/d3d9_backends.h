@@ -9,7 +9,7 @@ namespace d3d9 {
 // has no usable OpenGL context.
 HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
 // The same on the plain renderer, which draws every command and shows each frame whole
-// (d3d9_plain_device.cpp).
+// (d3d9_plain_renderer.cpp).
 HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
 // A device that only records its calls.
 HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);

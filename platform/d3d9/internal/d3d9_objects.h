@@ -1,8 +1,8 @@
-// Internal to platform/d3d9: the objects both backends share. DeviceCore keeps the device
+// Internal to platform/d3d9: the objects every renderer shares. DeviceCore keeps the device
 // state Direct3D defines and records each frame as a list of commands (clears and draws
-// with the state they were issued with); a backend turns that list into pixels (OpenGL)
-// or does nothing with it (recording). Resources are reference counted and registered
-// with their device, which detaches them when it goes first.
+// with the state they were issued with), which its renderer turns into pixels at Present
+// (d3d9_frame_renderer.h); a recording device has none. Resources are reference counted
+// and registered with their device, which detaches them when it goes first.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ class RefCounted : public ComObject<Interface> {
 };
 
 class DeviceCore;
+class Frame;
 
 // What a texture's alpha lets through, for drawing no more than shows: where its texels are
 // all opaque, a blended draw hides what lies beneath; where they are all clear, it changes
@@ -56,13 +57,13 @@ public:
     DeviceCore* device;  // null once the device is gone
     const std::uint64_t serial;
     unsigned glName = 0;
-    int glEntry = -1;  // the OpenGL device's record of its bitmap
+    int glEntry = -1;  // the fast renderer's record of its bitmap
     const int width;
     const int height;
     const std::string path;
     const TexelAlpha alpha;
-    // Rows top to bottom, R, G, B, A. Only a backend without texture storage of its own
-    // (recording) keeps it; the OpenGL device lets go of it once uploaded.
+    // Rows top to bottom, R, G, B, A. Kept where no renderer takes it on upload (the
+    // recording device, the plain renderer); the fast renderer lets go of it.
     std::vector<std::uint8_t> rgba;
     Texture* prev = nullptr;  // the device's list of live textures
     Texture* next = nullptr;
@@ -116,7 +117,7 @@ struct DrawState {
     UINT streamOffset = 0;
     UINT streamStride = 0;
     Texture* texture = nullptr;      // not referenced: unbound when it is destroyed
-    VertexBuffer* stream = nullptr;  // likewise
+    VertexBuffer* stream = nullptr;  // likewise (a recorded frame references both)
 };
 
 // Where a draw lands, in normalised device coordinates: x and y in -1..1, y up.
@@ -135,8 +136,8 @@ struct ScreenRect {
     float u0, u1, v0, v1;  // all within 0..1 (no wrapping)
 };
 
-// One entry of a recorded frame. Pointers are only used while the command is pending;
-// serials and versions say what was drawn for comparing frames.
+// One entry of a recorded frame. Its pointers hold while the frame does (its table
+// references them); serials and versions say what was drawn for comparing frames.
 struct FrameCommand {
     enum Kind { kClear, kDraw } kind;
     // kClear
@@ -158,27 +159,13 @@ struct FrameCommand {
     float uvLow[2], uvHigh[2];  // the span of its texture coordinates (transformed)
 };
 
-// A command that differs from the last drawn frame: where it lay then and lies now, and the
-// least depth it had in either.
-struct FrameDifference {
-    ScreenBox box{1.0f, 1.0f, -1.0f, -1.0f};  // empty (x0 > x1): the command is the same
-    float nearest = 0.0f;
-};
+class FrameRenderer;
 
-// How the commands of a frame are to be drawn at Present.
-struct FramePlan {
-    // Exactly as recorded, over the whole target: with frame skipping off, or once part
-    // of the frame was drawn before Present.
-    bool plain = true;
-    // Else, when not null: only pixels within it can differ from the last drawn frame,
-    // which the target still holds; changes then says which commands differ, and where.
-    const ScreenBox* area = nullptr;
-    const std::vector<FrameDifference>* changes = nullptr;
-};
-
-class DeviceCore : public RefCounted<IDirect3DDevice9> {
+class DeviceCore final : public RefCounted<IDirect3DDevice9> {
 public:
-    explicit DeviceCore(bool logCalls, bool autoDepth);
+    // renderer: what draws the frames, owned by the device from now on; null for one that
+    // only records (logCalls).
+    DeviceCore(bool logCalls, bool autoDepth, FrameRenderer* renderer);
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
@@ -206,52 +193,26 @@ public:
     void BufferUnlocked(VertexBuffer* buffer);
     void Forget(Texture* texture);
     void Forget(VertexBuffer* buffer);
-    // One texel for TextureTexel, from wherever the backend keeps the texture.
-    virtual bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]);
-
-    // The frame being recorded and the last one really drawn (a skipped frame equalled it).
-    const std::vector<FrameCommand>& PendingFrame() const { return frame_; }
-    const std::vector<FrameCommand>& LastFrame() const { return lastFrame_; }
-
-protected:
-    ~DeviceCore() override;
-    // Detaches every resource still alive; a backend calls it first in its destructor,
-    // while its context still exists.
+    // One texel for TextureTexel, from wherever the renderer keeps the texture.
+    bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]);
+    // Drops the pending frame and detaches every resource still alive, releasing it from
+    // the renderer: when the device goes, or the renderer's window while its context exists.
     void DetachResources();
-    // Backend hooks; the recording backend keeps the defaults.
-    virtual bool UploadTexture(Texture*) { return true; }
-    virtual void DeleteTexture(Texture*) {}
-    virtual bool CreateBufferStorage(VertexBuffer*) { return true; }
-    virtual void UploadBuffer(VertexBuffer*) {}
-    virtual void DeleteBuffer(VertexBuffer*) {}
-    virtual void Execute(const FrameCommand* commands, std::size_t count) { (void)commands, (void)count; }
-    virtual void ShowFrame() {}
-    // True when the window may no longer show the last drawn frame (exposed, moved, a new
-    // back buffer), so the next frame must be drawn even if it records the same.
-    virtual bool MustDraw() { return false; }
-    // Present of a frame that equals the last drawn one: nothing to draw or swap.
-    virtual void SkipFrame() {}
-    // Called at Present before the frame's commands are executed, so the backend may draw
-    // them the cheapest way that gives the same pixels.
-    virtual void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
-    {
-        (void)frame, (void)plan;
-    }
+
+    // The frame being recorded.
+    const std::vector<FrameCommand>& PendingFrame() const;
 
 private:
-    void ExecutePending();
+    ~DeviceCore() override;
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     const bool logCalls_;
     const bool autoDepth_;
+    FrameRenderer* const renderer_;
     DrawState state_;
     D3DMATRIX viewProjection_;  // state_.view x state_.projection, for the off-screen test
     bool inScene_ = false;
-    std::vector<FrameCommand> frame_;
-    std::vector<FrameCommand> lastFrame_;
-    std::vector<FrameDifference> changes_;  // what CompareFrames found, command by command
-    std::size_t executed_ = 0;              // commands of frame_ already handed to Execute
-    bool drawnOnce_ = false;                // lastFrame_ holds a drawn frame
+    Frame* const frame_;
     Texture* textures_ = nullptr;
     VertexBuffer* buffers_ = nullptr;
 };
@@ -260,7 +221,7 @@ private:
 // 0 for any other format.
 UINT VertexSize(DWORD fvf);
 
-// The call log of the recording backend.
+// The call log of the recording device.
 void AppendRecordedCall(const char* text, const D3DMATRIX* matrix, const void* object);
 
 }  // namespace d3d9

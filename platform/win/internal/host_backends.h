@@ -83,7 +83,7 @@ struct Presentation {
     bool paced;      // each Present waits for the display, or a 60 Hz pace
     bool frameSkip;  // a frame identical to the one shown is not drawn again
     bool tickless;   // at rest, the loop sleeps until something waits (rest.h)
-    // The plain renderer (d3d9_plain_device.cpp), the reference, in place of the fast one.
+    // The plain renderer (d3d9_plain_renderer.cpp), the reference, in place of the fast one.
     bool plainRenderer;
     // The recording device (d3d9_recording.h), which logs its calls and draws nothing, in
     // place of either OpenGL one: for unit tests of what the game draws.

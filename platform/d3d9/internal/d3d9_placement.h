@@ -1,9 +1,7 @@
-// Internal to platform/d3d9: what makes two recorded frames look the same, so a frame that
-// would show exactly what the window shows need not be drawn again (or only where it
-// differs), and which draws cannot show anything at all.
+// Internal to platform/d3d9: where a draw lands on screen, worked out as it is recorded.
+// The device leaves out draws that cannot reach the screen; the box, depth and shape go
+// with the command for the fast renderer's planning.
 #pragma once
-
-#include <vector>
 
 #include "platform/d3d9/internal/d3d9_objects.h"
 
@@ -29,18 +27,5 @@ struct Placement {
 // draw uses.
 bool PlaceOnScreen(const D3DMATRIX& toClip, const DrawState& state, const VertexBuffer& buffer,
                    D3DPRIMITIVETYPE primitive, UINT startVertex, UINT vertexCount, Placement* placed);
-
-enum class FrameChange {
-    kNone,   // the same commands with the same state
-    kArea,   // the same but for draws that all lie within the area
-    kWhole,  // other clears, or another number or order of commands
-};
-
-// How frame `now` differs from `last`. Matrices are compared bit for bit, resources by
-// serial and contents version (never by address). For kArea, area is the union of the
-// boxes of the draws that differ, as they were drawn then and as they are drawn now, and
-// changes (one entry per command) says the same of each command alone.
-FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
-                          ScreenBox* area, std::vector<FrameDifference>* changes);
 
 }  // namespace d3d9

@@ -1,5 +1,5 @@
-// The plain OpenGL device: the reference the fast one (d3d9_gl_*.cpp) is held to, and the
-// one to read first. Every command of every frame is drawn, with every state it needs set
+// The plain OpenGL renderer: the reference the fast one (fast/) is held to, and the one to
+// read first. Every command of every frame is drawn, with every state it needs set
 // anew, into framebuffer objects of its own (colour, 16-bit depth as the designed device
 // has), and the whole frame is shown: blitted to the window and swapped. Nothing is
 // compared, planned, shared or kept between frames beyond the textures and buffers.
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/d3d9/internal/d3d9_backends.h"
-#include "platform/d3d9/internal/d3d9_frame_compare.h"
-#include "platform/d3d9/internal/d3d9_frame_source.h"
+#include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
@@ -108,12 +108,11 @@ void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg
     glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
 }
 
-class PlainGlDevice final : public DeviceCore, public FrameSource {
+class PlainRenderer final : public FrameRenderer {
 public:
-    PlainGlDevice(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const PlainGl& gl, int width,
+    PlainRenderer(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const PlainGl& gl, int width,
                   int height, bool depth)
-        : DeviceCore(false, depth),
-          window_(window),
+        : window_(window),
           sdlWindow_(sdlWindow),
           context_(context),
           gl_(gl),
@@ -122,8 +121,20 @@ public:
           depth_(depth)
     {
         live = this;
-        SetLiveFrameSource(this);
+        SetLiveRenderer(this);
         SetWindowGoneHook(&OnWindowGone);
+    }
+
+    // The device has detached its resources by now.
+    ~PlainRenderer() override
+    {
+        if (!lost_) {
+            SDL_GL_MakeCurrent(sdlWindow_, context_);
+            ReleaseGl();
+        }
+        SetWindowGoneHook(nullptr);
+        SetLiveRenderer(nullptr);
+        live = nullptr;
     }
 
     bool CreateBackBuffer()
@@ -183,19 +194,14 @@ public:
         return true;
     }
 
-protected:
-    ~PlainGlDevice() override
+    // Textures keep their texels, so reading one back reads them.
+    bool ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4]) override
     {
-        if (!lost_) {
-            SDL_GL_MakeCurrent(sdlWindow_, context_);
-            ReleaseGl();
-        }
-        SetWindowGoneHook(nullptr);
-        SetLiveFrameSource(nullptr);
-        live = nullptr;
+        if (t->rgba.empty()) return false;
+        std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
+        return true;
     }
 
-    // Textures keep their texels, so reading one back reads them (DeviceCore::ReadTexel).
     bool UploadTexture(Texture* t) override
     {
         if (lost_) return false;
@@ -209,23 +215,28 @@ protected:
                      t->rgba.data());
         return glGetError() == GL_NO_ERROR;
     }
-    void DeleteTexture(Texture* t) override
+    void ReleaseTexture(Texture* t) override
     {
         if (t->glName && !lost_) glDeleteTextures(1, &t->glName);
         t->glName = 0;
     }
     // Vertex buffers are drawn from their bytes (client arrays): nothing to make.
+    bool CreateBuffer(VertexBuffer*) override { return !lost_; }
+    void UploadBuffer(VertexBuffer*) override {}
+    void ReleaseBuffer(VertexBuffer*) override {}
 
-    void Execute(const FrameCommand* commands, std::size_t count) override
+    // Every frame is drawn, whatever it records.
+    bool DrawFrame(const Frame& frame) override
     {
-        if (lost_) return;
+        if (lost_) return true;
         gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (commands[i].kind == FrameCommand::kDraw)
-                Draw(commands[i]);
+        for (const FrameCommand& c : frame.Commands()) {
+            if (c.kind == FrameCommand::kDraw)
+                Draw(c, frame.KeptVertices(c));
             else
-                Clear(commands[i]);
+                Clear(c);
         }
+        return true;
     }
 
     void ShowFrame() override
@@ -246,13 +257,11 @@ protected:
         if (presenting.paced) PaceFrame();
     }
 
-    // Every frame is drawn, whatever it records.
-    bool MustDraw() override { return true; }
-
 private:
     static void OnWindowGone(HWND window)
     {
         if (live && live->window_ == window && !live->lost_) {
+            if (live->device) live->device->DetachResources();
             live->ReleaseGl();
             live->lost_ = true;
         }
@@ -260,7 +269,6 @@ private:
 
     void ReleaseGl()
     {
-        DetachResources();
         if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
         if (color_) gl_.DeleteRenderbuffers(1, &color_);
         if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
@@ -286,7 +294,8 @@ private:
         if (bits) glClear(bits);
     }
 
-    void Draw(const FrameCommand& c)
+    // kept: the vertices as recorded where the buffer has changed since, else null.
+    void Draw(const FrameCommand& c, const std::uint8_t* kept)
     {
         const DrawState& s = c.state;
         if (s.zEnable != D3DZB_FALSE && depth_)
@@ -321,7 +330,8 @@ private:
         glLoadMatrixf(&worldView._11);
 
         // Position, then the diffuse colour, then the texture coordinates.
-        const char* base = reinterpret_cast<const char*>(s.stream->bytes.data()) + s.streamOffset;
+        const char* base =
+            reinterpret_cast<const char*>(kept ? kept : s.stream->bytes.data()) + s.streamOffset;
         glVertexPointer(3, GL_FLOAT, s.streamStride, base);
         UINT offset = 12;
         const bool diffuse = (s.fvf & D3DFVF_DIFFUSE) != 0 && !s.lighting;
@@ -367,7 +377,7 @@ private:
                      c.vertexCount);
     }
 
-    static PlainGlDevice* live;
+    static PlainRenderer* live;
     HWND window_;
     SDL_Window* sdlWindow_;
     SDL_GLContext context_;
@@ -378,7 +388,7 @@ private:
     GLuint framebuffer_ = 0, color_ = 0, depthBuffer_ = 0;
 };
 
-PlainGlDevice* PlainGlDevice::live = nullptr;
+PlainRenderer* PlainRenderer::live = nullptr;
 
 }  // namespace
 
@@ -386,7 +396,7 @@ HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDi
 {
     SDL_Window* window = SdlWindowOf(focusWindow);
     SDL_GLContext context = SdlGlContextOf(focusWindow);
-    if (!window || !context || LiveFrameSource()) return D3DERR_NOTAVAILABLE;
+    if (!window || !context || LiveRenderer()) return D3DERR_NOTAVAILABLE;
     if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
     PlainGl gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
@@ -399,14 +409,14 @@ HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDi
     params->BackBufferHeight = height;
     const Presentation& presenting = Backends().presentation;
     if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
-    auto* created = new PlainGlDevice(focusWindow, window, context, gl, width, height,
-                                      params->EnableAutoDepthStencil != FALSE);
-    if (!created->CreateBackBuffer()) {
+    const bool depth = params->EnableAutoDepthStencil != FALSE;
+    auto* renderer = new PlainRenderer(focusWindow, window, context, gl, width, height, depth);
+    if (!renderer->CreateBackBuffer()) {
         std::fprintf(stderr, "nelox: OpenGL cannot make a %d x %d back buffer\n", width, height);
-        created->Release();
+        delete renderer;
         return D3DERR_NOTAVAILABLE;
     }
-    *device = created;
+    *device = new DeviceCore(false, depth, renderer);
     return S_OK;
 }
 
