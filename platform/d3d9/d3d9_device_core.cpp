@@ -20,101 +20,62 @@ namespace d3d9 {
 
 namespace {
 
-const char* RenderStateName(DWORD s)
-{
-    switch (s) {
-        case D3DRS_ZENABLE:
-            return "D3DRS_ZENABLE";
-        case D3DRS_ZWRITEENABLE:
-            return "D3DRS_ZWRITEENABLE";
-        case D3DRS_SRCBLEND:
-            return "D3DRS_SRCBLEND";
-        case D3DRS_DESTBLEND:
-            return "D3DRS_DESTBLEND";
-        case D3DRS_CULLMODE:
-            return "D3DRS_CULLMODE";
-        case D3DRS_ZFUNC:
-            return "D3DRS_ZFUNC";
-        case D3DRS_ALPHABLENDENABLE:
-            return "D3DRS_ALPHABLENDENABLE";
-        case D3DRS_LIGHTING:
-            return "D3DRS_LIGHTING";
-        default:
-            return nullptr;
-    }
-}
+// The states a draw depends on, by name, with where the device keeps each; any other value
+// is kept by Direct3D and drawn by nobody here (a transform of another kind is refused).
+template <class Field>
+struct Named {
+    DWORD value;
+    const char* name;
+    Field DrawState::*field;
+};
+#define NELOX_NAMED(value, field) static_cast<DWORD>(value), #value, &DrawState::field
+const Named<DWORD> kRenderStates[] = {{NELOX_NAMED(D3DRS_ZENABLE, zEnable)},
+                                      {NELOX_NAMED(D3DRS_ZWRITEENABLE, zWrite)},
+                                      {NELOX_NAMED(D3DRS_SRCBLEND, srcBlend)},
+                                      {NELOX_NAMED(D3DRS_DESTBLEND, destBlend)},
+                                      {NELOX_NAMED(D3DRS_CULLMODE, cullMode)},
+                                      {NELOX_NAMED(D3DRS_ZFUNC, zFunc)},
+                                      {NELOX_NAMED(D3DRS_ALPHABLENDENABLE, alphaBlend)},
+                                      {NELOX_NAMED(D3DRS_LIGHTING, lighting)}};
+const Named<DWORD> kStageStates[] = {{NELOX_NAMED(D3DTSS_COLOROP, colorOp)},
+                                     {NELOX_NAMED(D3DTSS_COLORARG1, colorArg1)},
+                                     {NELOX_NAMED(D3DTSS_COLORARG2, colorArg2)},
+                                     {NELOX_NAMED(D3DTSS_ALPHAOP, alphaOp)},
+                                     {NELOX_NAMED(D3DTSS_ALPHAARG1, alphaArg1)},
+                                     {NELOX_NAMED(D3DTSS_ALPHAARG2, alphaArg2)},
+                                     {NELOX_NAMED(D3DTSS_TEXTURETRANSFORMFLAGS, textureTransformFlags)}};
+const Named<D3DMATRIX> kTransforms[] = {{NELOX_NAMED(D3DTS_WORLD, world)},
+                                        {NELOX_NAMED(D3DTS_VIEW, view)},
+                                        {NELOX_NAMED(D3DTS_PROJECTION, projection)},
+                                        {NELOX_NAMED(D3DTS_TEXTURE0, texture0)}};
+// Names the log gives, with no state behind them.
+struct Label {
+    DWORD value;
+    const char* name;
+};
+#define NELOX_LABEL(value) static_cast<DWORD>(value), #value
+const Label kPrimitives[] = {{NELOX_LABEL(D3DPT_TRIANGLELIST)}, {NELOX_LABEL(D3DPT_TRIANGLESTRIP)}};
+const Label kPools[] = {
+    {NELOX_LABEL(D3DPOOL_DEFAULT)}, {NELOX_LABEL(D3DPOOL_MANAGED)}, {NELOX_LABEL(D3DPOOL_SYSTEMMEM)}};
+#undef NELOX_LABEL
+#undef NELOX_NAMED
 
-const char* TransformName(DWORD t)
+template <class Entry, std::size_t N>
+const Entry* Find(const Entry (&table)[N], DWORD value)
 {
-    switch (t) {
-        case D3DTS_WORLD:
-            return "D3DTS_WORLD";
-        case D3DTS_VIEW:
-            return "D3DTS_VIEW";
-        case D3DTS_PROJECTION:
-            return "D3DTS_PROJECTION";
-        case D3DTS_TEXTURE0:
-            return "D3DTS_TEXTURE0";
-        default:
-            return nullptr;
-    }
-}
-
-const char* StageStateName(DWORD s)
-{
-    switch (s) {
-        case D3DTSS_COLOROP:
-            return "D3DTSS_COLOROP";
-        case D3DTSS_COLORARG1:
-            return "D3DTSS_COLORARG1";
-        case D3DTSS_COLORARG2:
-            return "D3DTSS_COLORARG2";
-        case D3DTSS_ALPHAOP:
-            return "D3DTSS_ALPHAOP";
-        case D3DTSS_ALPHAARG1:
-            return "D3DTSS_ALPHAARG1";
-        case D3DTSS_ALPHAARG2:
-            return "D3DTSS_ALPHAARG2";
-        case D3DTSS_TEXTURETRANSFORMFLAGS:
-            return "D3DTSS_TEXTURETRANSFORMFLAGS";
-        default:
-            return nullptr;
-    }
-}
-
-const char* PrimitiveName(DWORD p)
-{
-    switch (p) {
-        case D3DPT_TRIANGLELIST:
-            return "D3DPT_TRIANGLELIST";
-        case D3DPT_TRIANGLESTRIP:
-            return "D3DPT_TRIANGLESTRIP";
-        default:
-            return nullptr;
-    }
-}
-
-const char* PoolName(DWORD p)
-{
-    switch (p) {
-        case D3DPOOL_DEFAULT:
-            return "D3DPOOL_DEFAULT";
-        case D3DPOOL_MANAGED:
-            return "D3DPOOL_MANAGED";
-        case D3DPOOL_SYSTEMMEM:
-            return "D3DPOOL_SYSTEMMEM";
-        default:
-            return nullptr;
-    }
+    for (const Entry& n : table)
+        if (n.value == value) return &n;
+    return nullptr;
 }
 
 // A state's name, or its number when it has none here.
 struct Name {
     char text[32];
-    Name(const char* name, DWORD value)
+    template <class Entry, std::size_t N>
+    Name(const Entry (&table)[N], DWORD value)
     {
-        if (name)
-            std::snprintf(text, sizeof text, "%s", name);
+        if (const Entry* n = Find(table, value))
+            std::snprintf(text, sizeof text, "%s", n->name);
         else
             std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
     }
@@ -192,35 +153,8 @@ void DeviceCore::Log(const char* format, ...)
 HRESULT DeviceCore::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     if (logCalls_)
-        Log("SetRenderState(%s, %u)", Name(RenderStateName(State), State).text, static_cast<unsigned>(Value));
-    switch (State) {
-        case D3DRS_ZENABLE:
-            state_.zEnable = Value;
-            break;
-        case D3DRS_ZWRITEENABLE:
-            state_.zWrite = Value;
-            break;
-        case D3DRS_SRCBLEND:
-            state_.srcBlend = Value;
-            break;
-        case D3DRS_DESTBLEND:
-            state_.destBlend = Value;
-            break;
-        case D3DRS_CULLMODE:
-            state_.cullMode = Value;
-            break;
-        case D3DRS_ZFUNC:
-            state_.zFunc = Value;
-            break;
-        case D3DRS_ALPHABLENDENABLE:
-            state_.alphaBlend = Value;
-            break;
-        case D3DRS_LIGHTING:
-            state_.lighting = Value;
-            break;
-        default:
-            break;  // kept by Direct3D, drawn by nobody here
-    }
+        Log("SetRenderState(%s, %u)", Name(kRenderStates, State).text, static_cast<unsigned>(Value));
+    if (const Named<DWORD>* n = Find(kRenderStates, State)) state_.*n->field = Value;
     return S_OK;
 }
 
@@ -228,26 +162,12 @@ HRESULT DeviceCore::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
 {
     if (logCalls_) {
         char text[64];
-        std::snprintf(text, sizeof text, "SetTransform(%s)", Name(TransformName(State), State).text);
+        std::snprintf(text, sizeof text, "SetTransform(%s)", Name(kTransforms, State).text);
         AppendRecordedCall(text, pMatrix, nullptr);
     }
-    if (!pMatrix) return D3DERR_INVALIDCALL;
-    switch (static_cast<DWORD>(State)) {
-        case D3DTS_WORLD:
-            state_.world = *pMatrix;
-            break;
-        case D3DTS_VIEW:
-            state_.view = *pMatrix;
-            break;
-        case D3DTS_PROJECTION:
-            state_.projection = *pMatrix;
-            break;
-        case D3DTS_TEXTURE0:
-            state_.texture0 = *pMatrix;
-            break;
-        default:
-            return D3DERR_INVALIDCALL;
-    }
+    const Named<D3DMATRIX>* n = Find(kTransforms, State);
+    if (!pMatrix || !n) return D3DERR_INVALIDCALL;
+    state_.*n->field = *pMatrix;
     if (State == D3DTS_VIEW || State == D3DTS_PROJECTION)
         viewProjection_ = MatrixProduct(state_.view, state_.projection);
     return S_OK;
@@ -271,35 +191,11 @@ HRESULT DeviceCore::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 HRESULT DeviceCore::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
 {
     if (logCalls_)
-        Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage),
-            Name(StageStateName(Type), Type).text, static_cast<unsigned>(Value));
+        Log("SetTextureStageState(%u, %s, %u)", static_cast<unsigned>(Stage), Name(kStageStates, Type).text,
+            static_cast<unsigned>(Value));
     if (Stage >= 8) return D3DERR_INVALIDCALL;
-    if (Stage != 0) return S_OK;
-    switch (Type) {
-        case D3DTSS_COLOROP:
-            state_.colorOp = Value;
-            break;
-        case D3DTSS_COLORARG1:
-            state_.colorArg1 = Value;
-            break;
-        case D3DTSS_COLORARG2:
-            state_.colorArg2 = Value;
-            break;
-        case D3DTSS_ALPHAOP:
-            state_.alphaOp = Value;
-            break;
-        case D3DTSS_ALPHAARG1:
-            state_.alphaArg1 = Value;
-            break;
-        case D3DTSS_ALPHAARG2:
-            state_.alphaArg2 = Value;
-            break;
-        case D3DTSS_TEXTURETRANSFORMFLAGS:
-            state_.textureTransformFlags = Value;
-            break;
-        default:
-            break;
-    }
+    const Named<DWORD>* n = Find(kStageStates, Type);
+    if (Stage == 0 && n) state_.*n->field = Value;  // only stage 0 is drawn
     return S_OK;
 }
 
@@ -332,8 +228,7 @@ HRESULT DeviceCore::SetFVF(DWORD FVF)
 HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
     if (logCalls_)
-        Log("DrawPrimitive(%s, %u, %u)", Name(PrimitiveName(PrimitiveType), PrimitiveType).text, StartVertex,
-            PrimitiveCount);
+        Log("DrawPrimitive(%s, %u, %u)", Name(kPrimitives, PrimitiveType).text, StartVertex, PrimitiveCount);
     if (!inScene_) return D3DERR_INVALIDCALL;
     UINT vertices = 0;
     if (PrimitiveType == D3DPT_TRIANGLELIST)
@@ -430,7 +325,7 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
 {
     if (logCalls_)
         Log("CreateVertexBuffer(%u, %u, 0x%x, %s)", Length, static_cast<unsigned>(Usage),
-            static_cast<unsigned>(FVF), Name(PoolName(Pool), Pool).text);
+            static_cast<unsigned>(FVF), Name(kPools, Pool).text);
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;

@@ -3,7 +3,7 @@
 // anew, into framebuffer objects of its own (colour, 16-bit depth as the designed device
 // has), and the whole frame is shown: blitted to the window and swapped. Nothing is
 // compared, planned, shared or kept between frames beyond the textures and buffers.
-// Chosen with NELOX_RENDERER=plain. Conventions as in d3d9_gl_draw.cpp: row-vector
+// Chosen with NELOX_RENDERER=plain. Conventions as in fast/d3d9_gl_draw.cpp: row-vector
 // matrices load unchanged, Direct3D's clip depth 0..w becomes GL's -w..w, stage 0 only.
 // The frame is held upside down (clip control's upper-left origin, where GL has it), as GL
 // holds a window's own buffer, so edges rasterise as they do there.
@@ -16,6 +16,7 @@
 
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
+#include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
@@ -27,91 +28,10 @@ namespace d3d9 {
 
 namespace {
 
-struct PlainGl {
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
-    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
-    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
-    PFNGLCLIPCONTROLPROC ClipControl;  // may be null
-    bool Load()
-    {
-        void** slots[] = {reinterpret_cast<void**>(&GenFramebuffers),
-                          reinterpret_cast<void**>(&DeleteFramebuffers),
-                          reinterpret_cast<void**>(&BindFramebuffer),
-                          reinterpret_cast<void**>(&FramebufferRenderbuffer),
-                          reinterpret_cast<void**>(&CheckFramebufferStatus),
-                          reinterpret_cast<void**>(&GenRenderbuffers),
-                          reinterpret_cast<void**>(&DeleteRenderbuffers),
-                          reinterpret_cast<void**>(&BindRenderbuffer),
-                          reinterpret_cast<void**>(&RenderbufferStorage),
-                          reinterpret_cast<void**>(&BlitFramebuffer)};
-        const char* names[] = {"glGenFramebuffers",        "glDeleteFramebuffers",
-                               "glBindFramebuffer",        "glFramebufferRenderbuffer",
-                               "glCheckFramebufferStatus", "glGenRenderbuffers",
-                               "glDeleteRenderbuffers",    "glBindRenderbuffer",
-                               "glRenderbufferStorage",    "glBlitFramebuffer"};
-        for (std::size_t i = 0; i < std::size(slots); ++i)
-            if (!(*slots[i] = SDL_GL_GetProcAddress(names[i]))) return false;
-        ClipControl = SDL_GL_ExtensionSupported("GL_ARB_clip_control")
-                          ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
-                          : nullptr;
-        return true;
-    }
-};
-
-GLenum CompareFunc(DWORD f)
-{
-    const GLenum funcs[] = {GL_LEQUAL,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return f < std::size(funcs) ? funcs[f] : GL_LEQUAL;
-}
-
-GLenum BlendFactor(DWORD b)
-{
-    switch (b) {
-        case D3DBLEND_ZERO:
-            return GL_ZERO;
-        case D3DBLEND_SRCCOLOR:
-            return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR:
-            return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA:
-            return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA:
-            return GL_ONE_MINUS_SRC_ALPHA;
-        default:
-            return GL_ONE;
-    }
-}
-
-// Stage 0 has no earlier stage: "current" is the diffuse colour.
-GLenum StageSource(DWORD arg)
-{
-    return (arg & 0xf) == D3DTA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
-}
-
-// One channel group of stage 0 as a GL combiner; a disabled stage passes the diffuse on.
-void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2)
-{
-    const bool modulate = op == D3DTOP_MODULATE;
-    const GLenum first = modulate || op == D3DTOP_SELECTARG1 ? StageSource(arg1)
-                         : op == D3DTOP_SELECTARG2           ? StageSource(arg2)
-                                                             : GL_PRIMARY_COLOR;
-    glTexEnvi(GL_TEXTURE_ENV, combine, modulate ? GL_MODULATE : GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, source0, first);
-    glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
-}
-
 class PlainRenderer final : public FrameRenderer {
 public:
-    PlainRenderer(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const PlainGl& gl, int width,
-                  int height, bool depth)
+    PlainRenderer(HWND window, SDL_Window* sdlWindow, SDL_GLContext context, const GlEntryPoints& gl,
+                  int width, int height, bool depth)
         : window_(window),
           sdlWindow_(sdlWindow),
           context_(context),
@@ -252,8 +172,11 @@ public:
             gl_.BlitFramebuffer(0, upsideDown_ ? height_ : 0, width_, upsideDown_ ? 0 : height_, 0, 0, w, h,
                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
             SDL_GL_SwapWindow(sdlWindow_);
+        } else {
+            // Nothing swapped waits for the frames queued: a software renderer would queue
+            // without limit, megabytes each.
+            glFinish();
         }
-        glFinish();
         if (presenting.paced) PaceFrame();
     }
 
@@ -318,11 +241,7 @@ private:
             glDisable(GL_BLEND);
         glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
 
-        D3DMATRIX toGl = {};  // z' = 2z - w
-        toGl._11 = toGl._22 = toGl._44 = 1.0f;
-        toGl._33 = 2.0f;
-        toGl._43 = -1.0f;
-        const D3DMATRIX projection = MatrixProduct(s.projection, toGl);
+        const D3DMATRIX projection = GlProjection(s.projection);
         const D3DMATRIX worldView = MatrixProduct(s.world, s.view);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&projection._11);
@@ -381,7 +300,7 @@ private:
     HWND window_;
     SDL_Window* sdlWindow_;
     SDL_GLContext context_;
-    PlainGl gl_;
+    GlEntryPoints gl_;
     const int width_, height_;
     const bool depth_;
     bool lost_ = false, hasFrame_ = false, upsideDown_ = false;
@@ -398,7 +317,7 @@ HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDi
     SDL_GLContext context = SdlGlContextOf(focusWindow);
     if (!window || !context || LiveRenderer()) return D3DERR_NOTAVAILABLE;
     if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
-    PlainGl gl;
+    GlEntryPoints gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
     int width = 0, height = 0;
     GetClientSize(focusWindow, &width, &height);

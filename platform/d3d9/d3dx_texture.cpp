@@ -26,39 +26,34 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
 
     SDL_Surface* loaded = LoadBitmapFile(pSrcFile);
     if (!loaded) return D3DERR_INVALIDCALL;
-    // RGBA32 is R, G, B, A in memory whatever the byte order.
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    const bool hadAlpha = loaded->format->Amask != 0;
-    SDL_FreeSurface(loaded);
-    if (!surface) return D3DERR_INVALIDCALL;
-
-    const int w = surface->w, h = surface->h;
+    const int w = loaded->w, h = loaded->h;
     const bool sizeOk = (Width == D3DX_DEFAULT || Width == 0 || Width == static_cast<UINT>(w)) &&
                         (Height == D3DX_DEFAULT || Height == 0 || Height == static_cast<UINT>(h));
     if (!sizeOk || w <= 0 || h <= 0) {
-        SDL_FreeSurface(surface);
+        SDL_FreeSurface(loaded);
         return D3DERR_INVALIDCALL;
     }
 
+    // Converted straight into the texels the device keeps (RGBA32 is R, G, B, A in memory
+    // whatever the byte order; a file without alpha reads opaque): no full-size copy
+    // between, each of which would be fresh pages to fault in before the first frame.
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    const auto* src = static_cast<const std::uint8_t*>(surface->pixels);
-    const std::uint8_t keyA = ColorKey >> 24, keyR = ColorKey >> 16, keyG = ColorKey >> 8, keyB = ColorKey;
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = src + static_cast<std::size_t>(y) * surface->pitch;
-        std::uint8_t* out = &rgba[static_cast<std::size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x, row += 4, out += 4) {
-            const std::uint8_t a = hadAlpha ? row[3] : 0xff;
-            // Key 0 means no colour key.
-            if (ColorKey != 0 && row[0] == keyR && row[1] == keyG && row[2] == keyB && a == keyA) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-            } else {
-                out[0] = row[0];
-                out[1] = row[1];
-                out[2] = row[2];
-                out[3] = a;
-            }
-        }
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool converted = target && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+                           SDL_BlitSurface(loaded, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(loaded);
+    if (!converted) return D3DERR_INVALIDCALL;
+
+    // Key 0 means no colour key.
+    if (ColorKey != 0) {
+        const std::uint8_t key[4] = {
+            static_cast<std::uint8_t>(ColorKey >> 16), static_cast<std::uint8_t>(ColorKey >> 8),
+            static_cast<std::uint8_t>(ColorKey), static_cast<std::uint8_t>(ColorKey >> 24)};
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            if (rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2] && rgba[i + 3] == key[3])
+                rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3] = 0;
     }
-    SDL_FreeSurface(surface);
     return static_cast<d3d9::DeviceCore*>(pDevice)->CreateTexture(pSrcFile, w, h, std::move(rgba), ppTexture);
 }

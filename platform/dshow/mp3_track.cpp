@@ -3,15 +3,96 @@
 #include "platform/dshow/internal/mp3_track.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "platform/dshow/dshow.h"
 #include "platform/dshow/internal/audio_output.h"
 
+namespace {
+
+// The file read through a buffer of our own. Reading the descriptor itself, libmpg123's
+// length scan makes a read of four header bytes and a seek for every frame: thousands of
+// system calls on the main thread before the game's first frame.
+struct BufferedFile {
+    int fd = -1;
+    off_t size = 0;
+    off_t position = 0;  // where the decoder reads next
+    off_t bufferStart = 0;
+    std::size_t bufferLength = 0;
+    unsigned char buffer[64 * 1024];
+
+    ~BufferedFile()
+    {
+        if (fd >= 0) close(fd);
+    }
+};
+
+mpg123_ssize_t ReadBuffered(void* handle, void* out, size_t count)
+{
+    auto* f = static_cast<BufferedFile*>(handle);
+    size_t done = 0;
+    while (done < count) {
+        if (f->position < f->bufferStart ||
+            f->position >= f->bufferStart + static_cast<off_t>(f->bufferLength)) {
+            ssize_t got;
+            do got = pread(f->fd, f->buffer, sizeof f->buffer, f->position);
+            while (got < 0 && errno == EINTR);
+            if (got < 0) return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+            if (got == 0) break;
+            f->bufferStart = f->position;
+            f->bufferLength = static_cast<std::size_t>(got);
+        }
+        const std::size_t offset = static_cast<std::size_t>(f->position - f->bufferStart);
+        const std::size_t n = std::min(count - done, f->bufferLength - offset);
+        std::memcpy(static_cast<unsigned char*>(out) + done, f->buffer + offset, n);
+        done += n;
+        f->position += static_cast<off_t>(n);
+    }
+    return static_cast<mpg123_ssize_t>(done);
+}
+
+off_t SeekBuffered(void* handle, off_t offset, int whence)
+{
+    auto* f = static_cast<BufferedFile*>(handle);
+    const off_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? f->position
+                       : whence == SEEK_END ? f->size
+                                            : -1;
+    if (base < 0 || base + offset < 0) return -1;
+    return f->position = base + offset;
+}
+
+// A regular file only: anything else (a FIFO put in its place since the caller looked)
+// could block the open or the scan.
+std::unique_ptr<BufferedFile> OpenBuffered(const std::string& path)
+{
+    auto f = std::make_unique<BufferedFile>();
+    f->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    if (f->fd < 0 || fstat(f->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    f->size = info.st_size;
+    return f;
+}
+
+bool LibraryReady()
+{
+    // A no-op in current libmpg123 and required by older ones, once per process.
+    static const bool ready = mpg123_init() == MPG123_OK;
+    return ready;
+}
+
+}  // namespace
+
 struct Mp3Track::Parts {
+    std::unique_ptr<BufferedFile> file;  // outlives the decoder, which reads it to the end
     mpg123_handle* decoder = nullptr;
     SDL_AudioStream* converter = nullptr;
     long rate = 0;
@@ -29,17 +110,6 @@ struct Mp3Track::Parts {
     }
 };
 
-namespace {
-
-bool LibraryReady()
-{
-    // A no-op in current libmpg123 and required by older ones, once per process.
-    static const bool ready = mpg123_init() == MPG123_OK;
-    return ready;
-}
-
-}  // namespace
-
 std::unique_ptr<Mp3Track> Mp3Track::Open(const std::string& pathUtf8, HRESULT* why)
 {
     *why = VFW_E_UNSUPPORTED_STREAM;
@@ -56,7 +126,11 @@ std::unique_ptr<Mp3Track> Mp3Track::Open(const std::string& pathUtf8, HRESULT* w
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(parts->decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(parts->decoder, pathUtf8.c_str()) != MPG123_OK) return nullptr;
+    parts->file = OpenBuffered(pathUtf8);
+    if (!parts->file ||
+        mpg123_replace_reader_handle(parts->decoder, ReadBuffered, SeekBuffered, nullptr) != MPG123_OK ||
+        mpg123_open_handle(parts->decoder, parts->file.get()) != MPG123_OK)
+        return nullptr;
     int encoding = 0;
     if (mpg123_getformat(parts->decoder, &parts->rate, &parts->channels, &encoding) != MPG123_OK)
         return nullptr;

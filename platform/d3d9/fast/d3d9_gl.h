@@ -6,7 +6,7 @@
 // readable for screenshots. Fixed-function GL of the compatibility profile, state changed
 // only where a draw needs it. Its rooms: d3d9_gl_device.cpp (creation, back buffer,
 // resources), d3d9_gl_draw.cpp (state and drawing), d3d9_gl_present.cpp (frame planning
-// and presentation), d3d9_gl_capture.cpp (reading the frame back).
+// and presentation), d3d9_gl_readback.cpp (reading the frame back).
 #pragma once
 
 #include <SDL.h>
@@ -19,22 +19,13 @@
 #include "platform/d3d9/fast/d3d9_frame_plan.h"
 #include "platform/d3d9/fast/d3d9_sub_buffer.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
+#include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 
 namespace d3d9 {
 
-// The entry points beyond OpenGL 1.1, looked up at run time.
-struct GlFunctions {
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
-    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
-    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+// The entry points beyond OpenGL 1.1 the fast renderer draws with besides the shared ones.
+struct GlFunctions : GlEntryPoints {
     PFNGLGENBUFFERSPROC GenBuffers;
     PFNGLDELETEBUFFERSPROC DeleteBuffers;
     PFNGLBINDBUFFERPROC BindBuffer;
@@ -50,7 +41,6 @@ struct GlFunctions {
     PFNGLBINDPROGRAMARBPROC BindProgram;
     PFNGLDELETEPROGRAMSARBPROC DeletePrograms;
     PFNGLPROGRAMSTRINGARBPROC ProgramString;
-    PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
     bool Load();
 };
 
@@ -111,8 +101,15 @@ private:
         int users = 0;
         std::vector<std::uint8_t> texels;  // in the page only: the bitmap, rows top to bottom
         GLuint own = 0;  // in the page only: a texture of its own for draws that wrap further
+        // Of its own only, loaded before the first frame and not drawn yet: the bitmap, rows
+        // top to bottom, that goes to GL when first drawn or once the first frame shows.
+        std::vector<std::uint8_t> waiting;
+        bool opaque = false;  // every texel's alpha 255
     };
-    static constexpr int kAtlasWidth = 512, kAtlasHeight = 384;
+    // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
+    // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
+    // so a page 512 wide would cost the first frame two more fragment variants.
+    static constexpr int kAtlasWidth = 520, kAtlasHeight = 384;
     struct AtlasSlot {
         int x, y, width, height;  // border included
     };
@@ -197,6 +194,11 @@ private:
     void UploadToAtlas(const GlTexture& e);
     bool EvictFromAtlas();
     void Forget(GlTexture* e);
+    void UploadWaiting(GlTexture* e);
+    void UploadWaitingTextures();
+    bool texturesWaiting_ = false;  // some GlTexture has its bitmap waiting
+    // Whether a draw blended by its source alpha shows exactly what it shows as recorded.
+    bool BlendsAlike(const FrameCommand& c) const;
     void ReleaseTextures();
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.

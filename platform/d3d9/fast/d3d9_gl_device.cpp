@@ -31,33 +31,13 @@ GlDevice* LiveGlDevice()
 
 bool GlFunctions::Load()
 {
-    struct Entry {
-        void** slot;
-        const char* name;
-    };
-    const Entry entries[] = {
-        {reinterpret_cast<void**>(&GenFramebuffers), "glGenFramebuffers"},
-        {reinterpret_cast<void**>(&DeleteFramebuffers), "glDeleteFramebuffers"},
-        {reinterpret_cast<void**>(&BindFramebuffer), "glBindFramebuffer"},
-        {reinterpret_cast<void**>(&FramebufferRenderbuffer), "glFramebufferRenderbuffer"},
-        {reinterpret_cast<void**>(&CheckFramebufferStatus), "glCheckFramebufferStatus"},
-        {reinterpret_cast<void**>(&GenRenderbuffers), "glGenRenderbuffers"},
-        {reinterpret_cast<void**>(&DeleteRenderbuffers), "glDeleteRenderbuffers"},
-        {reinterpret_cast<void**>(&BindRenderbuffer), "glBindRenderbuffer"},
-        {reinterpret_cast<void**>(&RenderbufferStorage), "glRenderbufferStorage"},
-        {reinterpret_cast<void**>(&BlitFramebuffer), "glBlitFramebuffer"},
+    const GlEntry buffers[] = {
         {reinterpret_cast<void**>(&GenBuffers), "glGenBuffers"},
         {reinterpret_cast<void**>(&DeleteBuffers), "glDeleteBuffers"},
         {reinterpret_cast<void**>(&BindBuffer), "glBindBuffer"},
         {reinterpret_cast<void**>(&BufferData), "glBufferData"},
     };
-    for (const Entry& e : entries) {
-        *e.slot = SDL_GL_GetProcAddress(e.name);
-        if (!*e.slot) {
-            std::fprintf(stderr, "nelox: OpenGL lacks %s\n", e.name);
-            return false;
-        }
-    }
+    if (!GlEntryPoints::Load() || !LoadGlEntries(buffers, std::size(buffers))) return false;
     // Fences came with 3.2 (or ARB_sync); without them the device waits for each frame whole.
     const bool fences = SDL_GL_ExtensionSupported("GL_ARB_sync");
     FenceSync = fences ? reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync")) : nullptr;
@@ -67,18 +47,15 @@ bool GlFunctions::Load()
     DeleteSync =
         fences ? reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync")) : nullptr;
     if (!FenceSync || !ClientWaitSync || !DeleteSync) FenceSync = nullptr;
-    const Entry programs[] = {
+    const GlEntry programs[] = {
         {reinterpret_cast<void**>(&GenPrograms), "glGenProgramsARB"},
         {reinterpret_cast<void**>(&BindProgram), "glBindProgramARB"},
         {reinterpret_cast<void**>(&DeletePrograms), "glDeleteProgramsARB"},
         {reinterpret_cast<void**>(&ProgramString), "glProgramStringARB"},  // last: it says all are there
     };
-    ClipControl = SDL_GL_ExtensionSupported("GL_ARB_clip_control")
-                      ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
-                      : nullptr;
     // A context without fragment programs keeps the framebuffer objects' 16 bits.
     const bool fragmentPrograms = SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
-    for (const Entry& e : programs) {
+    for (const GlEntry& e : programs) {
         *e.slot = fragmentPrograms ? SDL_GL_GetProcAddress(e.name) : nullptr;
         if (!*e.slot) {
             ProgramString = nullptr;

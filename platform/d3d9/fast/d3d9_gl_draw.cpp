@@ -15,76 +15,6 @@ namespace d3d9 {
 
 namespace {
 
-GLenum CompareFunc(DWORD f)
-{
-    switch (f) {
-        case D3DCMP_NEVER:
-            return GL_NEVER;
-        case D3DCMP_LESS:
-            return GL_LESS;
-        case D3DCMP_EQUAL:
-            return GL_EQUAL;
-        case D3DCMP_GREATER:
-            return GL_GREATER;
-        case D3DCMP_NOTEQUAL:
-            return GL_NOTEQUAL;
-        case D3DCMP_GREATEREQUAL:
-            return GL_GEQUAL;
-        case D3DCMP_ALWAYS:
-            return GL_ALWAYS;
-        default:
-            return GL_LEQUAL;
-    }
-}
-
-GLenum BlendFactor(DWORD b)
-{
-    switch (b) {
-        case D3DBLEND_ZERO:
-            return GL_ZERO;
-        case D3DBLEND_SRCCOLOR:
-            return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR:
-            return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA:
-            return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA:
-            return GL_ONE_MINUS_SRC_ALPHA;
-        default:
-            return GL_ONE;
-    }
-}
-
-// Stage 0 has no earlier stage, so "current" is the diffuse colour.
-GLenum StageSource(DWORD arg)
-{
-    return (arg & 0xf) == D3DTA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
-}
-
-// One channel group (colour or alpha) of stage 0 as a GL combiner.
-void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2)
-{
-    GLenum mode = GL_REPLACE;
-    GLenum first = GL_PRIMARY_COLOR;  // a disabled stage passes the diffuse colour on
-    switch (op) {
-        case D3DTOP_MODULATE:
-            mode = GL_MODULATE;
-            first = StageSource(arg1);
-            break;
-        case D3DTOP_SELECTARG1:
-            first = StageSource(arg1);
-            break;
-        case D3DTOP_SELECTARG2:
-            first = StageSource(arg2);
-            break;
-        default:
-            break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, combine, mode);
-    glTexEnvi(GL_TEXTURE_ENV, source0, first);
-    glTexEnvi(GL_TEXTURE_ENV, source1, StageSource(arg2));
-}
-
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -207,7 +137,12 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
     stateKnown_ = true;
     // The plan may draw opaque texels unblended, and a draw that would pass its depth test
     // everywhere here without testing.
-    const DWORD alphaBlend = (planFlags & PlannedDraw::kNoBlend) ? FALSE : s.alphaBlend;
+    // Until the first frame shows, every draw that blends alike is blended: the software
+    // renderer then builds one fragment variant fewer before the window fills.
+    const bool blendAlike = !hasFrame_ && BlendsAlike(c);
+    const DWORD alphaBlend = blendAlike ? TRUE : (planFlags & PlannedDraw::kNoBlend) ? FALSE : s.alphaBlend;
+    const DWORD srcBlend = blendAlike ? D3DBLEND_SRCALPHA : s.srcBlend;
+    const DWORD destBlend = blendAlike ? D3DBLEND_INVSRCALPHA : s.destBlend;
     const DWORD zFunc = (planFlags & PlannedDraw::kForcePass) ? D3DCMP_ALWAYS : s.zFunc;
 
     const int depthTest = s.zEnable != D3DZB_FALSE && depth_ && !depthless_;
@@ -237,16 +172,12 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
         else
             glDisable(GL_BLEND);
     }
-    if (all || s.srcBlend != applied_.srcBlend || s.destBlend != applied_.destBlend)
-        glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+    if (all || srcBlend != applied_.srcBlend || destBlend != applied_.destBlend)
+        glBlendFunc(BlendFactor(srcBlend), BlendFactor(destBlend));
 
     if (all || !SameMatrix(s.projection, applied_.projection)) {
         // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
-        D3DMATRIX toGl = {};
-        toGl._11 = toGl._22 = toGl._44 = 1.0f;
-        toGl._33 = 2.0f;
-        toGl._43 = -1.0f;
-        const D3DMATRIX p = MatrixProduct(s.projection, toGl);
+        const D3DMATRIX p = GlProjection(s.projection);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&p._11);
     }
@@ -314,6 +245,8 @@ void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
     RoundDepth(depthTest != 0, s, textured);
     applied_ = s;
     applied_.alphaBlend = alphaBlend;
+    applied_.srcBlend = srcBlend;
+    applied_.destBlend = destBlend;
     applied_.zFunc = zFunc;
     applied_.texture = nullptr;
     applied_.stream = nullptr;
@@ -385,6 +318,10 @@ void GlDevice::ApplyStage(const DrawState& s, const GlTexture* atlased)
             m[0] *= sx, m[4] *= sx, m[12] = m[12] * sx + ox;
             m[1] *= sy, m[5] *= sy, m[13] = m[13] * sy + oy;
         }
+        // The third coordinate is 0 and stays 0 either way; without its 1, no textured draw
+        // loads the identity, which Mesa would meet with a vertex program of its own (one
+        // more variant for the software renderer to compile before the first frame).
+        m[10] = 0.0f;
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(m);
         std::memcpy(appliedPlace_, place, sizeof place);

@@ -98,6 +98,7 @@ void GlDevice::ShowFrame()
     spoiledSeen_ = WindowSpoiledCount();
     // Nobody sees a headless frame; it stays in the back buffer for reading.
     if (Backends().presentation.shown) Present(drawn_, inPart);
+    UploadWaitingTextures();  // what the first frame did not draw, now that it shows
     LimitFramesInFlight();
     if (Backends().presentation.paced) PaceFrame();
 }

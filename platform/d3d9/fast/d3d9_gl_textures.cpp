@@ -7,6 +7,7 @@
 // so sampling just past an edge wraps as in a texture of its own; a draw whose texture
 // coordinates leave 0..1 further gets a texture of its own made for it.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d9/fast/d3d9_gl.h"
@@ -18,9 +19,12 @@ namespace {
 constexpr int kAtlasLargest = 128;  // bitmaps up to this size in texels go into the page
 
 // Only a filter before the full compare, so it need not be strong: eight bytes a step keeps
-// the megabytes of art loaded before the first frame from costing a byte loop's time.
-std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height)
+// the megabytes of art loaded before the first frame from costing a byte loop's time. The
+// same pass says whether every texel is opaque (bytes.size() a multiple of four).
+std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height, bool* opaque)
 {
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;  // two texels' alpha bytes
+    std::uint64_t alphas = kAlphas;
     std::uint64_t h =
         1469598103934665603ull ^ (static_cast<std::uint64_t>(width) << 32 | static_cast<unsigned>(height));
     const std::size_t words = bytes.size() / 8;
@@ -28,10 +32,12 @@ std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int heig
     for (std::size_t i = 0; i < words; ++i, p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
+        alphas &= w | ~kAlphas;
         h = (h ^ w) * 0x9e3779b97f4a7c15ull;
         h ^= h >> 29;
     }
     for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    *opaque = (alphas & kAlphas) == kAlphas && (words * 8 == bytes.size() || bytes.back() == 0xff);
     return h;
 }
 
@@ -54,7 +60,8 @@ bool GlDevice::UploadTexture(Texture* t)
     while (glGetError() != GL_NO_ERROR) {
     }
     appliedTexture_ = ~0ull;  // bindings change behind the cache here
-    const std::uint64_t hash = HashOf(t->rgba, t->width, t->height);
+    bool opaque = false;
+    const std::uint64_t hash = HashOf(t->rgba, t->width, t->height, &opaque);
     int freeEntry = -1;
     for (std::size_t i = 0; i < glTextures_.size(); ++i) {
         GlTexture& e = glTextures_[i];
@@ -75,6 +82,7 @@ bool GlDevice::UploadTexture(Texture* t)
     e.width = t->width;
     e.height = t->height;
     e.users = 1;
+    e.opaque = opaque;
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.
@@ -87,6 +95,12 @@ bool GlDevice::UploadTexture(Texture* t)
         // The page copy is what reading texels back reads; small, and kept for that.
         e.texels = std::move(t->rgba);
         UploadToAtlas(e);
+    } else if (!hasFrame_) {
+        // The first frame waits for no bitmap it does not draw (the help panels, hidden
+        // off to the side): each goes to GL when first drawn, the rest once it shows.
+        glGenTextures(1, &e.name);
+        e.waiting = std::move(t->rgba);
+        texturesWaiting_ = true;
     } else {
         glGenTextures(1, &e.name);
         glBindTexture(GL_TEXTURE_2D, e.name);
@@ -113,6 +127,7 @@ bool GlDevice::UploadTexture(Texture* t)
 bool GlDevice::SameTexels(const GlTexture& e, const std::vector<std::uint8_t>& rgba)
 {
     if (e.x >= 0) return e.texels == rgba;
+    if (!e.waiting.empty()) return e.waiting == rgba;
     std::vector<std::uint8_t> texels(rgba.size());
     glBindTexture(GL_TEXTURE_2D, e.name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
@@ -191,6 +206,30 @@ void GlDevice::Forget(GlTexture* e)
     *e = GlTexture{};
 }
 
+void GlDevice::UploadWaiting(GlTexture* e)
+{
+    if (lost_ || e->waiting.empty()) return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, e->name);
+    SetSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e->width, e->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 e->waiting.data());
+    appliedTexture_ = ~0ull;
+    // Too late to fail the texture's creation; its draws show nothing, and the player learns why.
+    if (glGetError() != GL_NO_ERROR)
+        std::fprintf(stderr, "nelox: OpenGL could not take a %d x %d texture\n", e->width, e->height);
+    std::vector<std::uint8_t>().swap(e->waiting);
+}
+
+void GlDevice::UploadWaitingTextures()
+{
+    if (!texturesWaiting_) return;
+    texturesWaiting_ = false;
+    for (GlTexture& e : glTextures_)
+        if (e.name && !e.waiting.empty()) UploadWaiting(&e);
+}
+
 void GlDevice::ReleaseTexture(Texture* t)
 {
     if (t->glEntry >= 0 && t->glEntry < static_cast<int>(glTextures_.size())) {
@@ -217,13 +256,28 @@ void GlDevice::ReleaseTextures()
     shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
+// Blended by its source alpha, a draw whose every fragment is opaque writes what it writes
+// unblended; so do draws recorded blended that way (whatever the plan made of them).
+bool GlDevice::BlendsAlike(const FrameCommand& c) const
+{
+    const DrawState& s = c.state;
+    if (s.alphaBlend) return s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_INVSRCALPHA;
+    if ((s.fvf & D3DFVF_DIFFUSE) && !s.lighting) return false;  // the vertices' alpha may be below 1
+    if (!s.texture || !(s.fvf & D3DFVF_TEX1)) return true;      // white or black, alpha 1
+    const int entry = s.texture->glEntry;
+    return entry >= 0 && entry < static_cast<int>(glTextures_.size()) && glTextures_[entry].opaque;
+}
+
 GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
 {
     const Texture* t = c.state.texture;
     *inAtlas = false;
     if (t->glEntry < 0) return t->glName;
     GlTexture& e = glTextures_[t->glEntry];
-    if (e.x < 0) return e.name;
+    if (e.x < 0) {
+        UploadWaiting(&e);
+        return e.name;
+    }
     // Coordinates beyond the border would read the neighbours in the page. And only an
     // upright rectangle with its texture along its edges samples the page exactly where it
     // samples the bitmap's own texture: a turned quad's coordinates, moved into the page by
@@ -249,9 +303,10 @@ GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
 bool GlDevice::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
 {
     if (lost_ || !t->glName) return false;
-    if (t->glEntry >= 0 && glTextures_[t->glEntry].x >= 0) {
+    if (t->glEntry >= 0 && (glTextures_[t->glEntry].x >= 0 || !glTextures_[t->glEntry].waiting.empty())) {
         const GlTexture& e = glTextures_[t->glEntry];
-        std::memcpy(rgba, &e.texels[(static_cast<std::size_t>(y) * e.width + x) * 4], 4);
+        const std::vector<std::uint8_t>& texels = e.x >= 0 ? e.texels : e.waiting;
+        std::memcpy(rgba, &texels[(static_cast<std::size_t>(y) * e.width + x) * 4], 4);
         return true;
     }
     if (texelsOf_ != t->serial) {

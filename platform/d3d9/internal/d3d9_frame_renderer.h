@@ -41,7 +41,7 @@ public:
     DeviceCore* device = nullptr;
 };
 
-// The renderer alive now, as the captures read it (d3d9_gl_capture.cpp): one at a time,
+// The renderer alive now, as the captures read it (d3d9_capture.cpp): one at a time,
 // each registering itself.
 FrameRenderer* LiveRenderer();
 void SetLiveRenderer(FrameRenderer* renderer);

@@ -1,0 +1,47 @@
+// Internal to platform/d3d9: what both OpenGL renderers share: the entry points beyond
+// OpenGL 1.1, looked up at run time, and Direct3D's depth, blend and stage-0 settings in
+// GL's terms.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstddef>
+
+#include "platform/d3d9/d3d9.h"
+
+namespace d3d9 {
+
+// One GL entry point to look up: where it goes, and its name.
+struct GlEntry {
+    void** slot;
+    const char* name;
+};
+// Looks each up; false, with a line, at the first the context lacks.
+bool LoadGlEntries(const GlEntry* entries, std::size_t count);
+
+// The entry points beyond OpenGL 1.1 both renderers draw with.
+struct GlEntryPoints {
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+    PFNGLCLIPCONTROLPROC ClipControl;  // where the context has it, else null
+    bool Load();
+};
+
+GLenum CompareFunc(DWORD d3dCompare);
+GLenum BlendFactor(DWORD d3dBlend);
+// One channel group (colour or alpha) of stage 0 as a GL combiner; a disabled stage passes
+// the diffuse colour on.
+void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2);
+// The projection with Direct3D's clip depth 0..w moved to GL's -w..w: z' = 2z - w.
+D3DMATRIX GlProjection(const D3DMATRIX& projection);
+
+}  // namespace d3d9
