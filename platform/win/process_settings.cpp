@@ -26,10 +26,13 @@ void ApplyProcessSettings()
     // megabytes for the game's lifetime. A fixed threshold returns each to the system.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
-    // Mesa's software renderer starts a drawing thread per core. The game's small frames
-    // gain nothing from more than two, and sixteen cost a third more CPU per drawn frame
-    // than two; the player's own setting wins.
-    setenv("LP_NUM_THREADS", "2", 0);
+    // Mesa's software renderer starts a drawing thread per core, and wakes each of them for
+    // every frame, however small. The game's frames are small enough for the thread that
+    // asks for them: with no drawing threads the help panels' scrolling strips wake the game
+    // twice a frame where two threads woke it seven to ten times, for no more CPU, and the
+    // flip and the first frame cost about the same (a little less on many cores, a little
+    // more on two); the player's own setting wins.
+    setenv("LP_NUM_THREADS", "0", 0);
 
     // A desktop matches a window to its menu entry (icon, name, grouping in the task bar)
     // by the X11 class or the Wayland app id, which SDL takes from the executable's name

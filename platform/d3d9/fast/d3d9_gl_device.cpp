@@ -148,6 +148,7 @@ void GlDevice::ReleaseGl()
     if (colorBuffer_) gl_.DeleteRenderbuffers(1, &colorBuffer_);
     if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
     ReleaseDepthRounding();
+    ReleaseEnlarging();
     framebuffer_ = colorOnly_ = colorBuffer_ = depthBuffer_ = 0;
     hasFrame_ = false;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);

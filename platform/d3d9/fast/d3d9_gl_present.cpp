@@ -121,6 +121,10 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
     const int scale = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_ ? w / width_ : 0;
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (inPart && showsPart_ && scale > 1 && PutPartEnlarged(drawn, scale)) {
+        ++framesShownInPart;
+        return;
+    }
     if (inPart && showsPart_ && scale > 0) {
         // Only what was drawn is enlarged and goes to the window, turned the right way up;
         // the rest of it shows the frames before. Each window pixel takes the frame pixel
@@ -141,6 +145,24 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(sdlWindow_);
+}
+
+// llvmpipe enlarges a blit of the whole board (the flip) several times slower than the
+// processor doubles its pixels, and the window's copy of its back buffer is a put of X's
+// shared memory as well; so the part goes there straight, the back buffer left out. Each
+// window pixel takes the frame pixel a nearest blit gives it, so the window shows the same.
+bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
+{
+    const int w = drawn.x1 - drawn.x0, h = drawn.y1 - drawn.y0;
+    shownPart_.resize(static_cast<std::size_t>(w) * h);
+    BindFrameForReading();
+    // Held upside down, the frame's top row is GL's first: rows come top first.
+    // In the buffer's own order, which the software renderer copies as it is; PutEnlarged
+    // turns it round.
+    glReadPixels(drawn.x0, upsideDown_ ? height_ - drawn.y1 : drawn.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                 shownPart_.data());
+    return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale,
+                       (height_ - drawn.y1) * scale);
 }
 
 void GlDevice::LimitFramesInFlight()

@@ -1,9 +1,17 @@
-// GLX_MESA_copy_sub_buffer, looked up on the current GLX context. Under EGL (Wayland, or
-// SDL told to use it) no GLX context is current and nothing is found.
+// GLX_MESA_copy_sub_buffer, looked up on the current GLX context, and the enlarged part put
+// to the GLX window by X itself. Under EGL (Wayland, or SDL told to use it) no GLX context
+// is current and neither is used.
 #include "platform/d3d9/fast/d3d9_sub_buffer.h"
 
 #include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace d3d9 {
@@ -39,6 +47,182 @@ void CopySubBuffer(int x, int y, int width, int height)
 {
     if (copySubBuffer && width > 0 && height > 0)
         copySubBuffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+}
+
+// ---- showing part of a frame enlarged
+
+namespace {
+
+// What PutEnlarged holds for the window it puts to. The image is kept from frame to frame,
+// grown to the largest part asked for, so a frame costs no allocation and no shared memory
+// set-up.
+struct Enlarger {
+    Display* display = nullptr;
+    Window window = 0;
+    bool usable = false;  // the window's pixels are 32-bit x R G B words of this machine's order
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shared = false;  // image lives in shared memory (else its data is ours, malloc'd)
+} enlarger;
+
+bool attachFailed = false;
+int NoteAttachFailure(Display*, XErrorEvent*)
+{
+    attachFailed = true;
+    return 0;
+}
+
+void DropImage()
+{
+    Enlarger& e = enlarger;
+    if (!e.image) return;
+    if (e.shared) {
+        XShmDetach(e.display, &e.shm);
+        XSync(e.display, False);
+        shmdt(e.shm.shmaddr);
+    }
+    // XDestroyImage frees data as well; shared memory's is not its own to free.
+    if (e.shared) e.image->data = nullptr;
+    XDestroyImage(e.image);
+    e.image = nullptr;
+    e.shared = false;
+}
+
+bool LittleEndian()
+{
+    const std::uint32_t one = 1;
+    std::uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// The window's layout checked once per window: x R G B in 32 bits, the layout the frame's
+// pixels are turned into.
+bool UseWindow(Display* display, Window window)
+{
+    Enlarger& e = enlarger;
+    if (e.display == display && e.window == window) return e.usable;
+    ReleaseEnlarging();
+    e.display = display;
+    e.window = window;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || !attributes.visual) return false;
+    const Visual* v = attributes.visual;
+    if ((attributes.depth != 24 && attributes.depth != 32) || v->red_mask != 0xff0000 ||
+        v->green_mask != 0xff00 || v->blue_mask != 0xff || !LittleEndian())
+        return false;
+    e.visual = attributes.visual;
+    e.depth = attributes.depth;
+    e.gc = XCreateGC(display, window, 0, nullptr);
+    e.usable = e.gc != nullptr;
+    return e.usable;
+}
+
+// A shared-memory image where the server can map it (a local server), else one sent over
+// the connection.
+bool MakeImage(int width, int height)
+{
+    Enlarger& e = enlarger;
+    if (e.image && e.image->width >= width && e.image->height >= height) return true;
+    if (e.image) {
+        width = std::max(width, e.image->width);
+        height = std::max(height, e.image->height);
+    }
+    DropImage();
+    if (XShmQueryExtension(e.display)) {
+        e.image = XShmCreateImage(e.display, e.visual, e.depth, ZPixmap, nullptr, &e.shm, width, height);
+        if (e.image) {
+            e.shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(e.image->bytes_per_line) * height,
+                                 IPC_CREAT | 0600);
+            e.shm.shmaddr = e.shm.shmid >= 0 ? static_cast<char*>(shmat(e.shm.shmid, nullptr, 0))
+                                             : reinterpret_cast<char*>(-1);
+            bool attached = false;
+            if (e.shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                e.shm.readOnly = False;
+                // A server on another machine refuses the segment with an error, which
+                // by default ends the program.
+                XSync(e.display, False);
+                attachFailed = false;
+                XErrorHandler previous = XSetErrorHandler(NoteAttachFailure);
+                attached = XShmAttach(e.display, &e.shm) && (XSync(e.display, False), !attachFailed);
+                XSetErrorHandler(previous);
+                if (!attached) shmdt(e.shm.shmaddr);
+            }
+            // Marked for removal now: it goes when both sides let go, even if we crash.
+            if (e.shm.shmid >= 0) shmctl(e.shm.shmid, IPC_RMID, nullptr);
+            if (attached) {
+                e.image->data = e.shm.shmaddr;
+                e.shared = true;
+            } else {
+                XDestroyImage(e.image);
+                e.image = nullptr;
+            }
+        }
+    }
+    if (!e.image) {
+        char* data = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
+        if (!data) return false;
+        e.image = XCreateImage(e.display, e.visual, e.depth, ZPixmap, 0, data, width, height, 32, 0);
+        if (!e.image) {
+            std::free(data);
+            return false;
+        }
+    }
+    if (e.image->bits_per_pixel != 32 || e.image->byte_order != LSBFirst) {
+        DropImage();
+        e.usable = false;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottomUp, int scale, int x, int y)
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable || scale < 1 || width <= 0 || height <= 0) return false;
+    if (!UseWindow(display, drawable) || !MakeImage(width * scale, height * scale)) return false;
+    const Enlarger& e = enlarger;
+    const std::size_t stride = e.image->bytes_per_line;
+    char* out = e.image->data;
+    // Each frame pixel repeated scale times along its row, the row repeated scale times,
+    // R, G, B, A bytes turned into the window's x R G B word; a depth-32 window would take
+    // the alpha byte as its own, so it is set opaque, as the frame shows it.
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t* in =
+            pixels + static_cast<std::size_t>(bottomUp ? height - 1 - row : row) * width;
+        auto* first = reinterpret_cast<std::uint32_t*>(out + stride * row * scale);
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t p = in[i];
+            const std::uint32_t word = 0xff000000u | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
+            for (int k = 0; k < scale; ++k) first[i * scale + k] = word;
+        }
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(out + stride * (row * scale + k), first, static_cast<std::size_t>(width) * scale * 4);
+    }
+    if (e.shared)
+        XShmPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale, False);
+    else
+        XPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale);
+    // The next frame writes the same memory; and whoever looks at the window next sees
+    // this frame, as after a copy of the back buffer.
+    XSync(display, False);
+    return true;
+}
+
+void ReleaseEnlarging()
+{
+    Enlarger& e = enlarger;
+    if (e.display) {
+        DropImage();
+        if (e.gc) XFreeGC(e.display, e.gc);
+    }
+    e = Enlarger{};
 }
 
 }  // namespace d3d9

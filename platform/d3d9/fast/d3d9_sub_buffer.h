@@ -1,7 +1,10 @@
 // Internal to platform/d3d9: showing part of the window's back buffer, where the window
 // system can (GLX with GLX_MESA_copy_sub_buffer: a copy of that part to the window, the
-// back buffer left as it is). Kept apart so that no X11 header meets the Windows names.
+// back buffer left as it is), and showing part of a frame enlarged straight in the window
+// (X11). Kept apart so that no X11 header meets the Windows names.
 #pragma once
+
+#include <cstdint>
 
 namespace d3d9 {
 
@@ -9,5 +12,15 @@ namespace d3d9 {
 bool CanCopySubBuffer();
 // Shows the rectangle (pixels from the bottom left) of the current window's back buffer.
 void CopySubBuffer(int x, int y, int width, int height);
+
+// Shows width x height frame pixels in the current GLX window, each a scale x scale square,
+// the first at (x, y) of the window counted from the top left. pixels: rows of R, G, B, A
+// bytes, top row first, or bottom row first with bottomUp. The pixels are
+// doubled on the processor and put to the window by shared memory, which costs the
+// software renderer far less than enlarging through GL. False, with nothing shown, where
+// the window's pixels are laid out otherwise or X refuses: the caller enlarges through GL.
+bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottomUp, int scale, int x, int y);
+// Lets go of what PutEnlarged holds for the window (its image and drawing context).
+void ReleaseEnlarging();
 
 }  // namespace d3d9
