@@ -4,7 +4,6 @@
 // the renderer, which may find it the same as the last it drew and skip it.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/d3d9/d3d9_query.h"
@@ -12,7 +11,6 @@
 #include "platform/d3d9/internal/d3d9_frame.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/rest.h"
 
@@ -96,7 +94,7 @@ D3DMATRIX Identity()
 DeviceCore::DeviceCore(bool logCalls, bool autoDepth, FrameRenderer* renderer)
     : logCalls_(logCalls), autoDepth_(autoDepth), renderer_(renderer), frame_(new Frame)
 {
-    state_.world = state_.view = state_.projection = state_.texture0 = viewProjection_ = Identity();
+    state_.world = state_.view = state_.projection = state_.texture0 = Identity();
     state_.zEnable = autoDepth ? D3DZB_TRUE : D3DZB_FALSE;
     if (renderer_) renderer_->device = this;
 }
@@ -108,9 +106,9 @@ DeviceCore::~DeviceCore()
     delete frame_;
 }
 
-const std::vector<FrameCommand>& DeviceCore::PendingFrame() const
+const Frame& DeviceCore::PendingFrame() const
 {
-    return frame_->Commands();
+    return *frame_;
 }
 
 void DeviceCore::DetachResources()
@@ -168,8 +166,6 @@ HRESULT DeviceCore::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     const Named<D3DMATRIX>* n = Find(kTransforms, State);
     if (!pMatrix || !n) return D3DERR_INVALIDCALL;
     state_.*n->field = *pMatrix;
-    if (State == D3DTS_VIEW || State == D3DTS_PROJECTION)
-        viewProjection_ = MatrixProduct(state_.view, state_.projection);
     return S_OK;
 }
 
@@ -247,13 +243,6 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
                               size;
     if (end > vb->bytes.size()) return D3DERR_INVALIDCALL;
 
-    // A quad wholly off screen (a hidden help panel scrolling along) shows nothing: left
-    // out, it neither costs drawing nor makes an unchanged screen count as changed.
-    Placement placed;
-    if (!PlaceOnScreen(MatrixProduct(state_.world, viewProjection_), state_, *vb, PrimitiveType, StartVertex,
-                       vertices, &placed))
-        return S_OK;
-
     FrameCommand c{};
     c.kind = FrameCommand::kDraw;
     c.state = state_;
@@ -263,11 +252,6 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     c.primitive = PrimitiveType;
     c.startVertex = StartVertex;
     c.vertexCount = vertices;
-    c.box = placed.box;
-    c.depth = placed.depth;
-    c.nearest = placed.nearest;
-    c.rect = placed.rect;
-    for (int k = 0; k < 2; ++k) c.uvLow[k] = placed.uvLow[k], c.uvHigh[k] = placed.uvHigh[k];
     frame_->Add(c);
     return S_OK;
 }
@@ -329,7 +313,7 @@ HRESULT DeviceCore::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
     if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
     if (Length == 0 || Length > (64u << 20) || pSharedHandle) return D3DERR_INVALIDCALL;
-    VertexBuffer* buffer = new VertexBuffer(this, Length, FVF);
+    VertexBuffer* buffer = new VertexBuffer(this, Length);
     if (renderer_ && !renderer_->CreateBuffer(buffer)) {
         buffer->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -359,10 +343,7 @@ HRESULT DeviceCore::CreateTexture(const char* path, int width, int height, std::
 
 bool DeviceCore::ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4])
 {
-    if (renderer_) return renderer_->ReadTexel(t, x, y, rgba);
-    if (t->rgba.empty()) return false;
-    std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
-    return true;
+    return renderer_ && renderer_->ReadTexel(t, x, y, rgba);
 }
 
 void DeviceCore::BeforeBufferChange(VertexBuffer* buffer)

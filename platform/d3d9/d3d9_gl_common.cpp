@@ -2,8 +2,7 @@
 #include "platform/d3d9/internal/d3d9_gl_common.h"
 
 #include <cstdio>
-
-#include "platform/d3d9/internal/d3d9_placement.h"
+#include <iterator>
 
 namespace d3d9 {
 
@@ -37,6 +36,16 @@ bool GlEntryPoints::Load()
                       ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
                       : nullptr;
     return LoadGlEntries(entries, std::size(entries));
+}
+
+D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX p;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return p;
 }
 
 GLenum CompareFunc(DWORD f)

@@ -38,44 +38,8 @@ UINT VertexSize(DWORD fvf)
 
 // --- Texture
 
-TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-    TexelAlpha a;
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return a;
-    int x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * width * 4];
-        for (int x = 0; x < width; ++x) {
-            if (row[x * 4 + 3] == 255) continue;
-            x0 = x < x0 ? x : x0;
-            x1 = x + 1 > x1 ? x + 1 : x1;
-            y0 = y < y0 ? y : y0;
-            y1 = y + 1;
-        }
-    }
-    if (x1 == 0) {
-        a.opaque = true;
-        return a;
-    }
-    a.x0 = x0, a.y0 = y0, a.x1 = x1, a.y1 = y1;
-    a.clearWithin = true;
-    for (int y = y0; y < y1 && a.clearWithin; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0) {
-                a.clearWithin = false;
-                break;
-            }
-    return a;
-}
-
 Texture::Texture(DeviceCore* owner, const char* sourcePath, int w, int h, std::vector<std::uint8_t> pixels)
-    : device(owner),
-      serial(NextSerial()),
-      width(w),
-      height(h),
-      path(sourcePath),
-      alpha(AlphaOf(pixels, w, h)),
-      rgba(std::move(pixels))
+    : device(owner), serial(NextSerial()), width(w), height(h), path(sourcePath), rgba(std::move(pixels))
 {
 }
 
@@ -86,8 +50,8 @@ Texture::~Texture()
 
 // --- VertexBuffer
 
-VertexBuffer::VertexBuffer(DeviceCore* owner, UINT length, DWORD format)
-    : device(owner), serial(NextSerial()), fvf(format), bytes(length, 0)
+VertexBuffer::VertexBuffer(DeviceCore* owner, UINT length)
+    : device(owner), serial(NextSerial()), bytes(length, 0)
 {
 }
 
@@ -142,8 +106,8 @@ bool TextureTexel(IDirect3DTexture9* texture, int x, int y, std::uint8_t rgba[4]
 {
     const Texture* t = static_cast<Texture*>(texture);
     if (!t || x < 0 || y < 0 || x >= t->width || y >= t->height) return false;
-    if (t->device) return t->device->ReadTexel(t, x, y, rgba);
-    if (t->rgba.empty()) return false;  // its device took the texels with it
+    // Taken by the renderer on upload; gone with it once the device is.
+    if (t->rgba.empty()) return t->device && t->device->ReadTexel(t, x, y, rgba);
     std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
     return true;
 }

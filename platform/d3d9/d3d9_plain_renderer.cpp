@@ -11,14 +11,12 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/d3d9/internal/d3d9_frame_renderer.h"
 #include "platform/d3d9/internal/d3d9_gl_common.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
-#include "platform/d3d9/internal/d3d9_placement.h"
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
@@ -111,14 +109,6 @@ public:
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glReadPixels(x, upsideDown_ ? y : height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         rgba[3] = 255;
-        return true;
-    }
-
-    // Textures keep their texels, so reading one back reads them.
-    bool ReadTexel(const Texture* t, int x, int y, std::uint8_t rgba[4]) override
-    {
-        if (t->rgba.empty()) return false;
-        std::memcpy(rgba, &t->rgba[(static_cast<std::size_t>(y) * t->width + x) * 4], 4);
         return true;
     }
 

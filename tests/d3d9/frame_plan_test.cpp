@@ -259,8 +259,14 @@ protected:
         device_->BeginScene();
         device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
         device_->EndScene();
+        std::vector<d3d9::PlacedCommand> placed;
+        d3d9::PlaceFrame(static_cast<d3d9::DeviceCore*>(device_)->PendingFrame(), &placed);
+        // The recording device keeps the texels the fast renderer would have read the alpha from.
+        for (d3d9::PlacedCommand& c : placed)
+            if (const d3d9::Texture* t = c.state.texture)
+                c.alpha = d3d9::AlphaOf(t->rgba, t->width, t->height);
         std::vector<DrawArea> areas;
-        d3d9::AreasOf(static_cast<d3d9::DeviceCore*>(device_)->PendingFrame(), kSize, kSize, true, &areas);
+        d3d9::AreasOf(placed, kSize, kSize, true, &areas);
         device_->Present(nullptr, nullptr, nullptr, nullptr);
         return areas.empty() ? DrawArea{} : areas[0];
     }

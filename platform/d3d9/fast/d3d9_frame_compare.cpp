@@ -42,7 +42,7 @@ bool SameCommand(const FrameCommand& a, const FrameCommand& b)
 
 }  // namespace
 
-FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
+FrameChange CompareFrames(const std::vector<PlacedCommand>& now, const std::vector<PlacedCommand>& last,
                           ScreenBox* area, std::vector<FrameDifference>* changes)
 {
     if (now.size() != last.size()) return FrameChange::kWhole;

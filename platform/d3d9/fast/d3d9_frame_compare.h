@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/d3d9/internal/d3d9_objects.h"
+#include "platform/d3d9/fast/d3d9_placement.h"
 
 namespace d3d9 {
 
@@ -36,7 +36,7 @@ enum class FrameChange {
 // serial and contents version (never by address). For kArea, area is the union of the
 // boxes of the draws that differ, as they were drawn then and as they are drawn now, and
 // changes (one entry per command) says the same of each command alone.
-FrameChange CompareFrames(const std::vector<FrameCommand>& now, const std::vector<FrameCommand>& last,
+FrameChange CompareFrames(const std::vector<PlacedCommand>& now, const std::vector<PlacedCommand>& last,
                           ScreenBox* area, std::vector<FrameDifference>* changes);
 
 }  // namespace d3d9

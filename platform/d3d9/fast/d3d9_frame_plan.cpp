@@ -113,7 +113,7 @@ PixelRect PixelsOf(const ScreenBox& box, int spare, int width, int height)
                width, height);
 }
 
-DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuffer)
+DrawArea AreaOfDraw(const PlacedCommand& c, int width, int height, bool depthBuffer)
 {
     DrawArea a;
     const DrawState& s = c.state;
@@ -147,7 +147,7 @@ DrawArea AreaOfDraw(const FrameCommand& c, int width, int height, bool depthBuff
         return a;
     a.cover = inner;
     a.blendOff = true;
-    const TexelAlpha& alpha = t->alpha;
+    const TexelAlpha& alpha = c.alpha;
     if (alpha.opaque) return a;
     float xl, xh, yl, yh;
     if (!TexelSpan(alpha.x0, alpha.x1, t->width, r.u0, r.u1, px0, px1, &xl, &xh) ||
@@ -172,12 +172,12 @@ PixelRect PixelsTouched(const ScreenBox& box, int width, int height)
     return PixelsOf(box, 2, width, height);
 }
 
-void AreasOf(const std::vector<FrameCommand>& frame, int width, int height, bool depthBuffer,
+void AreasOf(const std::vector<PlacedCommand>& frame, int width, int height, bool depthBuffer,
              std::vector<DrawArea>* areas)
 {
     areas->resize(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        const FrameCommand& c = frame[i];
+        const PlacedCommand& c = frame[i];
         DrawArea& a = (*areas)[i];
         if (c.kind == FrameCommand::kDraw) {
             a = AreaOfDraw(c, width, height, depthBuffer);

@@ -40,7 +40,7 @@ struct DrawArea {
 
 // The areas of a frame's commands on a width x height target with (or without) a depth
 // buffer. Pending commands only: it reads their textures.
-void AreasOf(const std::vector<FrameCommand>& frame, int width, int height, bool depthBuffer,
+void AreasOf(const std::vector<PlacedCommand>& frame, int width, int height, bool depthBuffer,
              std::vector<DrawArea>* areas);
 
 // The pixels a box can touch, with two to spare on each side for the rasteriser's rounding.

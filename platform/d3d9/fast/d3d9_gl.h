@@ -75,17 +75,18 @@ public:
     void ShowFrame() override;
 
 private:
-    void Execute(const FrameCommand* commands, std::size_t count);
+    void Execute(const PlacedCommand* commands, std::size_t count);
     // True when the window may no longer show the last drawn frame (exposed, moved, a new
     // back buffer), so the next frame must be drawn even if it records the same.
     bool MustDraw();
     void SkipFrame();
     // Before the frame's commands are executed: how to draw them the cheapest way that
     // gives the same pixels.
-    void PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan);
+    void PlanFrame(const std::vector<PlacedCommand>& frame, const FramePlan& plan);
     // The last frame drawn, for comparing the next with (its pointers are not used), and
     // what the comparison found, command by command.
-    std::vector<FrameCommand> lastFrame_;
+    std::vector<PlacedCommand> lastFrame_;
+    std::vector<PlacedCommand> placed_;  // the frame being drawn, its hidden draws left out
     std::vector<FrameDifference> changes_;
     bool drawnOnce_ = false;
     bool skipped_ = false;            // the frame DrawFrame was handed last
@@ -105,6 +106,7 @@ private:
         // top to bottom, that goes to GL when first drawn or once the first frame shows.
         std::vector<std::uint8_t> waiting;
         bool opaque = false;  // every texel's alpha 255
+        TexelAlpha alpha;     // for planning: which texels a blended draw lets through
     };
     // Neither side a power of two, like the bitmaps of their own (the backgrounds, the
     // playfield): the software renderer compiles its wrapping apart for power-of-two sizes,
@@ -125,9 +127,9 @@ private:
     void RoundDepth(bool on, const DrawState& s, bool textured);
     double DepthToClear(double z) const;
     static GLenum DepthFormat();
-    void ExecutePlanned(const FrameCommand* commands);
+    void ExecutePlanned(const PlacedCommand* commands);
     void Clear(const FrameCommand& command);
-    void Draw(const FrameCommand& command, std::uint8_t planFlags);
+    void Draw(const PlacedCommand& command, std::uint8_t planFlags);
     void ApplyStage(const DrawState& s, const GlTexture* atlased);
     void Scissor(const PixelRect& r);
     std::uint64_t StateOf(const FrameCommand& command) const;
@@ -202,7 +204,9 @@ private:
     void ReleaseTextures();
     // The GL texture a draw samples; inAtlas: through the page, so the texture matrix
     // must pick its bitmap out.
-    GLuint TextureFor(const FrameCommand& c, bool* inAtlas);
+    GLuint TextureFor(const PlacedCommand& c, bool* inAtlas);
+    // What the texture's alpha lets through, as its bitmap's entry keeps it.
+    TexelAlpha AlphaFor(const Texture* texture) const;
     std::vector<GlTexture> glTextures_;
     GLuint atlas_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // the row of the page being filled

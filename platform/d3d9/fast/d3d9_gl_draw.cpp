@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/d3d9/fast/d3d9_gl.h"
-#include "platform/d3d9/internal/d3d9_placement.h"
 
 namespace d3d9 {
 
@@ -51,7 +50,7 @@ void GlDevice::ResetGlState()
     stageKnown_ = false;
 }
 
-void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
+void GlDevice::Execute(const PlacedCommand* commands, std::size_t count)
 {
     if (lost_) return;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, depthless_ ? colorOnly_ : framebuffer_);
@@ -69,7 +68,7 @@ void GlDevice::Execute(const FrameCommand* commands, std::size_t count)
 
 // The planned frame: each command only in its rectangles. The rest of the target keeps the
 // last frame, which is what this one shows there.
-void GlDevice::ExecutePlanned(const FrameCommand* commands)
+void GlDevice::ExecutePlanned(const PlacedCommand* commands)
 {
     if (!scissorOn_) {
         glEnable(GL_SCISSOR_TEST);
@@ -78,7 +77,7 @@ void GlDevice::ExecutePlanned(const FrameCommand* commands)
     for (const PlannedDraw& p : planner_.Draws()) {
         // One scissor for every draw that stays within its rectangle anyway.
         Scissor(planner_.FitsItsRect(areas_, p) ? drawn_ : p.rect);
-        const FrameCommand& c = commands[p.command];
+        const PlacedCommand& c = commands[p.command];
         if (c.kind == FrameCommand::kDraw)
             Draw(c, p.flags);
         else
@@ -130,7 +129,7 @@ void GlDevice::Clear(const FrameCommand& c)
     if (bits) glClear(bits);
 }
 
-void GlDevice::Draw(const FrameCommand& c, std::uint8_t planFlags)
+void GlDevice::Draw(const PlacedCommand& c, std::uint8_t planFlags)
 {
     const DrawState& s = c.state;
     const bool all = !stateKnown_;

@@ -22,7 +22,9 @@ bool GlDevice::MustDraw()
 
 bool GlDevice::DrawFrame(const Frame& frame)
 {
-    const std::vector<FrameCommand>& commands = frame.Commands();
+    PlaceFrame(frame, &placed_);
+    for (PlacedCommand& c : placed_) c.alpha = AlphaFor(c.state.texture);
+    const std::vector<PlacedCommand>& commands = placed_;
     // One that records what the last drawn frame did shows nothing new; one that differs
     // only in a few draws is drawn only where they lie, then and now.
     const bool skipping = Backends().presentation.frameSkip;
@@ -50,7 +52,7 @@ void GlDevice::SkipFrame()
     if (!lost_ && Backends().presentation.paced) PaceFrame();
 }
 
-void GlDevice::PlanFrame(const std::vector<FrameCommand>& frame, const FramePlan& plan)
+void GlDevice::PlanFrame(const std::vector<PlacedCommand>& frame, const FramePlan& plan)
 {
     planned_ = false;
     depthless_ = false;

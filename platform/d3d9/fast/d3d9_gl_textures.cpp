@@ -83,6 +83,7 @@ bool GlDevice::UploadTexture(Texture* t)
     e.height = t->height;
     e.users = 1;
     e.opaque = opaque;
+    e.alpha = AlphaOf(t->rgba, t->width, t->height);
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.
@@ -268,7 +269,13 @@ bool GlDevice::BlendsAlike(const FrameCommand& c) const
     return entry >= 0 && entry < static_cast<int>(glTextures_.size()) && glTextures_[entry].opaque;
 }
 
-GLuint GlDevice::TextureFor(const FrameCommand& c, bool* inAtlas)
+TexelAlpha GlDevice::AlphaFor(const Texture* t) const
+{
+    if (!t || t->glEntry < 0 || t->glEntry >= static_cast<int>(glTextures_.size())) return TexelAlpha{};
+    return glTextures_[t->glEntry].alpha;
+}
+
+GLuint GlDevice::TextureFor(const PlacedCommand& c, bool* inAtlas)
 {
     const Texture* t = c.state.texture;
     *inAtlas = false;

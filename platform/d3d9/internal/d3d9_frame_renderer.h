@@ -33,8 +33,9 @@ public:
     virtual bool ReadFrame(std::vector<std::uint8_t>* rgba, int* width, int* height) = 0;
     // One pixel of it, x right and y down from the top-left corner.
     virtual bool ReadPixel(int x, int y, std::uint8_t rgba[4]) = 0;
-    // One texel of a texture, from wherever the renderer keeps it.
-    virtual bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]) = 0;
+    // One texel of a texture whose texels it took on upload, from wherever it keeps them
+    // (a texture that keeps its own is read from those).
+    virtual bool ReadTexel(const Texture*, int, int, std::uint8_t[4]) { return false; }
 
     // The device this renderer draws for, set when the device takes it: a renderer whose
     // window goes detaches the device's resources while its context still exists.

@@ -36,6 +36,8 @@ struct GlEntryPoints {
     bool Load();
 };
 
+// a x b for row vectors: a point goes through a first.
+D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b);
 GLenum CompareFunc(DWORD d3dCompare);
 GLenum BlendFactor(DWORD d3dBlend);
 // One channel group (colour or alpha) of stage 0 as a GL combiner; a disabled stage passes

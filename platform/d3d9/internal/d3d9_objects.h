@@ -33,18 +33,6 @@ class RefCounted : public ComObject<Interface> {
 class DeviceCore;
 class Frame;
 
-// What a texture's alpha lets through, for drawing no more than shows: where its texels are
-// all opaque, a blended draw hides what lies beneath; where they are all clear, it changes
-// nothing.
-struct TexelAlpha {
-    bool opaque = false;  // every texel has alpha 255
-    // Texels [x0, x1) x [y0, y1), rows top to bottom, hold every texel that is not opaque.
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool clearWithin = false;  // and every texel there has alpha 0
-};
-// Worked out from the texels (rows top to bottom, R, G, B, A).
-TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height);
-
 // Every resource gets a serial number that is never reused, so a recorded frame can name
 // what it drew even after the object is gone.
 std::uint64_t NextSerial();
@@ -61,7 +49,6 @@ public:
     const int width;
     const int height;
     const std::string path;
-    const TexelAlpha alpha;
     // Rows top to bottom, R, G, B, A. Kept where no renderer takes it on upload (the
     // recording device, the plain renderer); the fast renderer lets go of it.
     std::vector<std::uint8_t> rgba;
@@ -74,14 +61,13 @@ private:
 
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
-    VertexBuffer(DeviceCore* owner, UINT length, DWORD fvf);
+    VertexBuffer(DeviceCore* owner, UINT length);
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
 
     DeviceCore* device;  // null once the device is gone
     const std::uint64_t serial;
     std::uint32_t version = 0;  // counts Unlocks: the contents a recorded draw used
-    const DWORD fvf;
     std::vector<std::uint8_t> bytes;
     int locks = 0;
     unsigned glName = 0;
@@ -120,22 +106,6 @@ struct DrawState {
     VertexBuffer* stream = nullptr;  // likewise (a recorded frame references both)
 };
 
-// Where a draw lands, in normalised device coordinates: x and y in -1..1, y up.
-struct ScreenBox {
-    float x0, y0, x1, y1;
-};
-inline constexpr ScreenBox kWholeScreen{-1.0f, -1.0f, 1.0f, 1.0f};
-
-// A draw that lands on screen as an upright rectangle, filled whole: its corners in
-// normalised device coordinates (before the cut to the screen) and the texture coordinates
-// at its edges, where they run along them (u with x, v with y).
-struct ScreenRect {
-    bool filled = false;   // the draw fills exactly the rectangle x0..x1, y0..y1
-    float x0, y0, x1, y1;  // y0 the bottom edge
-    bool mapped = false;   // texture coordinates: u0 at x0, u1 at x1, v0 at y0, v1 at y1,
-    float u0, u1, v0, v1;  // all within 0..1 (no wrapping)
-};
-
 // One entry of a recorded frame. Its pointers hold while the frame does (its table
 // references them); serials and versions say what was drawn for comparing frames.
 struct FrameCommand {
@@ -152,11 +122,6 @@ struct FrameCommand {
     D3DPRIMITIVETYPE primitive;
     UINT startVertex;
     UINT vertexCount;
-    ScreenBox box;              // what the draw can cover, worked out when it was recorded
-    float depth;                // z / w shared by every vertex (a flat quad facing the eye), else NaN
-    float nearest;              // the least z / w of its vertices; -infinity when unknown
-    ScreenRect rect;            // its shape, where it is an upright rectangle
-    float uvLow[2], uvHigh[2];  // the span of its texture coordinates (transformed)
 };
 
 class FrameRenderer;
@@ -193,14 +158,14 @@ public:
     void BufferUnlocked(VertexBuffer* buffer);
     void Forget(Texture* texture);
     void Forget(VertexBuffer* buffer);
-    // One texel for TextureTexel, from wherever the renderer keeps the texture.
+    // One texel for TextureTexel, from wherever the renderer keeps the texels it took.
     bool ReadTexel(const Texture* texture, int x, int y, std::uint8_t rgba[4]);
     // Drops the pending frame and detaches every resource still alive, releasing it from
     // the renderer: when the device goes, or the renderer's window while its context exists.
     void DetachResources();
 
     // The frame being recorded.
-    const std::vector<FrameCommand>& PendingFrame() const;
+    const Frame& PendingFrame() const;
 
 private:
     ~DeviceCore() override;
@@ -210,7 +175,6 @@ private:
     const bool autoDepth_;
     FrameRenderer* const renderer_;
     DrawState state_;
-    D3DMATRIX viewProjection_;  // state_.view x state_.projection, for the off-screen test
     bool inScene_ = false;
     Frame* const frame_;
     Texture* textures_ = nullptr;

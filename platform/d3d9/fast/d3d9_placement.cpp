@@ -1,21 +1,15 @@
 // Where a recorded draw lands on screen: the clip-volume test that leaves out draws no
 // pixel of which can show, and the box, depth and shape the fast renderer plans with.
-#include "platform/d3d9/internal/d3d9_placement.h"
+// Worked out when a frame is drawn, from the vertices it was recorded with.
+#include "platform/d3d9/fast/d3d9_placement.h"
 
 #include <cstring>
 #include <limits>
 
-namespace d3d9 {
+#include "platform/d3d9/internal/d3d9_frame.h"
+#include "platform/d3d9/internal/d3d9_gl_common.h"
 
-D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX p;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            p.m[r][c] =
-                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-    return p;
-}
+namespace d3d9 {
 
 namespace {
 
@@ -36,7 +30,7 @@ bool FillsCorners(const unsigned char* corner, D3DPRIMITIVETYPE primitive, UINT 
 
 }  // namespace
 
-bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer& buffer,
+bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const std::uint8_t* vertices,
                    D3DPRIMITIVETYPE primitive, UINT startVertex, UINT vertexCount, Placement* placed)
 {
     placed->depth = std::numeric_limits<float>::quiet_NaN();
@@ -57,10 +51,10 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
     for (UINT i = 0; i < vertexCount; ++i) {
         const std::size_t at = s.streamOffset + static_cast<std::size_t>(startVertex + i) * s.streamStride;
         float p[3];
-        std::memcpy(p, buffer.bytes.data() + at, sizeof p);
+        std::memcpy(p, vertices + at, sizeof p);
         if (s.fvf & D3DFVF_TEX1) {
             float uv[2];
-            std::memcpy(uv, buffer.bytes.data() + at + texAt, sizeof uv);
+            std::memcpy(uv, vertices + at + texAt, sizeof uv);
             // With two coordinates Direct3D transforms (u, v, 1).
             if (s.textureTransformFlags != D3DTTFF_DISABLE) {
                 const D3DMATRIX& t = s.texture0;
@@ -155,6 +149,56 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const VertexBuffer&
         r.u0 = uAt[0], r.u1 = uAt[1], r.v0 = vAt[0], r.v1 = vAt[1];
     }
     return true;
+}
+
+TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    TexelAlpha a;
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return a;
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] == 255) continue;
+            x0 = x < x0 ? x : x0;
+            x1 = x + 1 > x1 ? x + 1 : x1;
+            y0 = y < y0 ? y : y0;
+            y1 = y + 1;
+        }
+    }
+    if (x1 == 0) {
+        a.opaque = true;
+        return a;
+    }
+    a.x0 = x0, a.y0 = y0, a.x1 = x1, a.y1 = y1;
+    a.clearWithin = true;
+    for (int y = y0; y < y1 && a.clearWithin; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0) {
+                a.clearWithin = false;
+                break;
+            }
+    return a;
+}
+
+void PlaceFrame(const Frame& frame, std::vector<PlacedCommand>* placed)
+{
+    placed->clear();
+    for (const FrameCommand& c : frame.Commands()) {
+        PlacedCommand p{};
+        static_cast<FrameCommand&>(p) = c;
+        if (c.kind == FrameCommand::kDraw) {
+            const DrawState& s = c.state;
+            const std::uint8_t* kept = frame.KeptVertices(c);
+            // The product in the order the device once kept it, so every box comes out
+            // to the same bits.
+            const D3DMATRIX toClip = MatrixProduct(s.world, MatrixProduct(s.view, s.projection));
+            if (!PlaceOnScreen(toClip, s, kept ? kept : s.stream->bytes.data(), c.primitive, c.startVertex,
+                               c.vertexCount, &p))
+                continue;
+        }
+        placed->push_back(p);
+    }
 }
 
 }  // namespace d3d9
