@@ -214,7 +214,7 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT SetFVF(DWORD FVF) = 0;
     // Between BeginScene and EndScene; a triangle list or strip of the set format (XYZ with
     // optional DIFFUSE and TEX1) from the set stream, every vertex inside the buffer. Else
-    // D3DERR_INVALIDCALL. A draw wholly off screen is left out (S_OK).
+    // D3DERR_INVALIDCALL. A draw wholly off screen shows nothing and costs next to nothing.
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) = 0;
     // The whole target only (Count 0, no rectangles); the depth buffer only where the device
     // has one, Z within 0..1. Else D3DERR_INVALIDCALL.
