@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/d3d9/internal/d3d9_frame_renderer.h"
+#include "platform/win/internal/sdl_window.h"
+#include "platform/win/window.h"
+
 namespace d3d9 {
 
 bool LoadGlEntries(const GlEntry* entries, std::size_t count)
@@ -101,6 +105,35 @@ D3DMATRIX GlProjection(const D3DMATRIX& projection)
     toGl._33 = 2.0f;
     toGl._43 = -1.0f;
     return MatrixProduct(projection, toGl);
+}
+
+void ApplyCull(DWORD d3dCull)
+{
+    if (d3dCull == D3DCULL_CW || d3dCull == D3DCULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(d3dCull == D3DCULL_CCW ? GL_CW : GL_CCW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+bool CurrentGlContext(HWND focusWindow, SDL_Window** window, SDL_GLContext* context)
+{
+    *window = SdlWindowOf(focusWindow);
+    *context = SdlGlContextOf(focusWindow);
+    return *window && *context && !LiveRenderer() && SDL_GL_MakeCurrent(*window, *context) == 0;
+}
+
+HRESULT BackBufferSize(HWND focusWindow, D3DPRESENT_PARAMETERS* params, int* width, int* height)
+{
+    GetClientSize(focusWindow, width, height);
+    if (params->BackBufferWidth) *width = static_cast<int>(params->BackBufferWidth);
+    if (params->BackBufferHeight) *height = static_cast<int>(params->BackBufferHeight);
+    if (*width <= 0 || *height <= 0 || *width > 16384 || *height > 16384) return D3DERR_INVALIDCALL;
+    params->BackBufferWidth = *width;
+    params->BackBufferHeight = *height;
+    return S_OK;
 }
 
 }  // namespace d3d9

@@ -20,7 +20,6 @@
 #include "platform/win/internal/frame_pacer.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
-#include "platform/win/window.h"
 
 namespace d3d9 {
 
@@ -217,14 +216,7 @@ private:
             glDisable(GL_DEPTH_TEST);
         glDepthFunc(CompareFunc(s.zFunc));
         glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
-        // Direct3D culls by the winding seen on screen: D3DCULL_CCW drops counter-clockwise.
-        if (s.cullMode == D3DCULL_CW || s.cullMode == D3DCULL_CCW) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(s.cullMode == D3DCULL_CCW ? GL_CW : GL_CCW);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
+        ApplyCull(s.cullMode);
         if (s.alphaBlend)
             glEnable(GL_BLEND);
         else
@@ -303,19 +295,14 @@ PlainRenderer* PlainRenderer::live = nullptr;
 
 HRESULT CreatePlainGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
-    SDL_Window* window = SdlWindowOf(focusWindow);
-    SDL_GLContext context = SdlGlContextOf(focusWindow);
-    if (!window || !context || LiveRenderer()) return D3DERR_NOTAVAILABLE;
-    if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (!CurrentGlContext(focusWindow, &window, &context)) return D3DERR_NOTAVAILABLE;
     GlEntryPoints gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
     int width = 0, height = 0;
-    GetClientSize(focusWindow, &width, &height);
-    if (params->BackBufferWidth) width = static_cast<int>(params->BackBufferWidth);
-    if (params->BackBufferHeight) height = static_cast<int>(params->BackBufferHeight);
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
-    params->BackBufferWidth = width;
-    params->BackBufferHeight = height;
+    if (const HRESULT sized = BackBufferSize(focusWindow, params, &width, &height); FAILED(sized))
+        return sized;
     const Presentation& presenting = Backends().presentation;
     if (presenting.shown) SDL_GL_SetSwapInterval(presenting.paced ? 1 : 0);
     const bool depth = params->EnableAutoDepthStencil != FALSE;

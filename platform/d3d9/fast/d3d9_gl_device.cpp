@@ -9,7 +9,6 @@
 #include "platform/d3d9/internal/d3d9_backends.h"
 #include "platform/win/internal/host_backends.h"
 #include "platform/win/internal/sdl_window.h"
-#include "platform/win/window.h"
 
 namespace d3d9 {
 
@@ -67,21 +66,14 @@ bool GlFunctions::Load()
 
 HRESULT CreateGlDevice(HWND focusWindow, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
-    SDL_Window* window = SdlWindowOf(focusWindow);
-    SDL_GLContext context = SdlGlContextOf(focusWindow);
-    if (!window || !context || liveDevice || LiveRenderer()) return D3DERR_NOTAVAILABLE;
-    if (SDL_GL_MakeCurrent(window, context) != 0) return D3DERR_NOTAVAILABLE;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (liveDevice || !CurrentGlContext(focusWindow, &window, &context)) return D3DERR_NOTAVAILABLE;
     GlFunctions gl;
     if (!gl.Load()) return D3DERR_NOTAVAILABLE;
-
-    // Size 0 means the client area, and the caller learns the size, as with Direct3D.
     int width = 0, height = 0;
-    GetClientSize(focusWindow, &width, &height);
-    if (params->BackBufferWidth) width = static_cast<int>(params->BackBufferWidth);
-    if (params->BackBufferHeight) height = static_cast<int>(params->BackBufferHeight);
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
-    params->BackBufferWidth = width;
-    params->BackBufferHeight = height;
+    if (const HRESULT sized = BackBufferSize(focusWindow, params, &width, &height); FAILED(sized))
+        return sized;
 
     const bool depth = params->EnableAutoDepthStencil != FALSE;
     GlDevice* created = new GlDevice(focusWindow, window, context, gl, width, height, depth);

@@ -154,17 +154,7 @@ void GlDevice::Draw(const PlacedCommand& c, std::uint8_t planFlags)
     }
     if (all || zFunc != applied_.zFunc) glDepthFunc(CompareFunc(zFunc));
     if (all || s.zWrite != applied_.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
-    if (all || s.cullMode != applied_.cullMode) {
-        // Direct3D culls by the winding seen on screen, as GL does; D3DCULL_CCW drops
-        // counter-clockwise triangles.
-        if (s.cullMode == D3DCULL_CW || s.cullMode == D3DCULL_CCW) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(s.cullMode == D3DCULL_CCW ? GL_CW : GL_CCW);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-    }
+    if (all || s.cullMode != applied_.cullMode) ApplyCull(s.cullMode);
     if (all || alphaBlend != applied_.alphaBlend) {
         if (alphaBlend)
             glEnable(GL_BLEND);

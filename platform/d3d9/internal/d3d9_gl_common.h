@@ -45,5 +45,15 @@ GLenum BlendFactor(DWORD d3dBlend);
 void Combine(GLenum combine, GLenum source0, GLenum source1, DWORD op, DWORD arg1, DWORD arg2);
 // The projection with Direct3D's clip depth 0..w moved to GL's -w..w: z' = 2z - w.
 D3DMATRIX GlProjection(const D3DMATRIX& projection);
+// Direct3D's cull mode; it culls by the winding seen on screen, D3DCULL_CCW dropping
+// counter-clockwise triangles.
+void ApplyCull(DWORD d3dCull);
+
+// The focus window's SDL window and GL context, made current; false when it has none or
+// another renderer is alive (one at a time).
+bool CurrentGlContext(HWND focusWindow, SDL_Window** window, SDL_GLContext* context);
+// The back buffer's size: 0 means the client area, and the caller learns the size, as with
+// Direct3D. D3DERR_INVALIDCALL for an empty or outsized one.
+HRESULT BackBufferSize(HWND focusWindow, D3DPRESENT_PARAMETERS* params, int* width, int* height);
 
 }  // namespace d3d9
