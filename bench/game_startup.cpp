@@ -81,22 +81,9 @@ int main(int argc, char** argv)
     (void)argc;
     (void)argv;
     const ScratchDir dir("bench-startup");
-    XServerOptions options;
-    options.frameBufferDir = dir.string();
-    options.moreArguments = {"-br"};
-    PrivateXServer xvfb;
-    if (!xvfb.Start(options)) {
-        std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
-        return 1;
-    }
-    const std::string display = xvfb.Name();
-    Display* x = XOpenDisplay(display.c_str());
-    ScreenFile screen;
-    if (!x || !screen.Open(dir)) {
-        std::fprintf(stderr, "no connection to %s or its screen file\n", display.c_str());
-        return 1;
-    }
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    WatchedScreen watched;
+    if (!watched.Start(dir)) return 1;
+    const std::string& display = watched.display;
 
     struct Subject {
         const char* what;
@@ -119,7 +106,7 @@ int main(int argc, char** argv)
     // Taking turns spreads the machine's ups and downs over all three alike.
     for (int run = 0; run < kRuns; ++run)
         for (Subject& s : subjects) {
-            const WatchedStart start = StartWatched(x, screen, s.args, s.env);
+            const WatchedStart start = StartWatched(watched.x, watched.screen, s.args, s.env);
             if (start.paintMs < 0) {
                 std::fprintf(stderr, "%s: no painted window\n", s.what);
                 KillNow(start.pid);
@@ -132,8 +119,6 @@ int main(int argc, char** argv)
             s.figures.paint.push_back(start.paintMs);
             s.figures.anonymousMb.push_back(anonymousKb / 1024.0);
         }
-    XCloseDisplay(x);
-    xvfb.Stop();
 
     std::printf(
         "exec to window mapped and to first frame painted, ms; private anonymous memory, MB (%d runs)\n",

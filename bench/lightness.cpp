@@ -551,32 +551,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const ScratchDir dir("bench-lightness");
-    XServerOptions xOptions;
-    xOptions.screen = "2048x1536x24";  // room for the window at scale 2
-    xOptions.frameBufferDir = dir.string();
-    xOptions.moreArguments = {"-br"};
-    PrivateXServer xvfb;
-    if (!xvfb.Start(xOptions)) {
-        std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
-        return 1;
-    }
-    const std::string display = xvfb.Name();
-    Display* x = XOpenDisplay(display.c_str());
-    ScreenFile screen;
-    if (!x || !screen.Open(dir)) {
-        std::fprintf(stderr, "no connection to %s or its screen file\n", display.c_str());
-        return 1;
-    }
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    WatchedScreen watched;
+    if (!watched.Start(dir, "2048x1536x24")) return 1;  // room for the window at scale 2
+    const std::string& display = watched.display;
 
     std::printf("%s on %s, %d rounds after a warm-up (start-up and solver: at least 5); median (range)\n\n",
                 gameBinary.c_str(), o.cores.empty() ? "all cores" : ("cores " + o.cores).c_str(), o.rounds);
     std::printf("| | Nelox | bare SDL2+GL | Nelox ÷ bare |\n|---|---|---|---|\n");
-    if (o.Runs("start")) StartUp(o, x, screen, display);
+    if (o.Runs("start")) StartUp(o, watched.x, watched.screen, display);
     if (o.Runs("rest")) Rest(o, display, dir);
     if (o.Runs("flip")) Flip(o, display, dir);
     if (o.Runs("solver")) Solver(o, dir);
     if (o.Runs("wayland")) Wayland(o, display, dir);
-    XCloseDisplay(x);
     return 0;
 }

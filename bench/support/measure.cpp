@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -140,6 +141,31 @@ WatchedStart StartWatched(Display* x, const ScreenFile& screen, const std::vecto
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return start;
+}
+
+bool WatchedScreen::Start(const ScratchDir& dir, const char* geometry)
+{
+    XServerOptions options;
+    if (geometry) options.screen = geometry;
+    options.frameBufferDir = dir.string();
+    options.moreArguments = {"-br"};
+    if (!xvfb.Start(options)) {
+        std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
+        return false;
+    }
+    display = xvfb.Name();
+    x = XOpenDisplay(display.c_str());
+    if (!x || !screen.Open(dir)) {
+        std::fprintf(stderr, "no connection to %s or its screen file\n", display.c_str());
+        return false;
+    }
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    return true;
+}
+
+WatchedScreen::~WatchedScreen()
+{
+    if (x) XCloseDisplay(x);
 }
 
 void KillNow(pid_t pid)

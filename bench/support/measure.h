@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_file.h"
+#include "tests/support/x_server.h"
 
 // One thread's CPU nanoseconds and context switches (voluntary and not) so far.
 struct ThreadUse {
@@ -46,9 +48,23 @@ struct WatchedStart {
     pid_t pid = -1;
     double mapMs = -1, paintMs = -1;
 };
-// The display must have SubstructureNotifyMask selected on its root window.
+// The display must have SubstructureNotifyMask selected on its root window (WatchedScreen
+// selects it).
 WatchedStart StartWatched(Display* x, const ScreenFile& screen, const std::vector<std::string>& args,
                           const std::vector<std::string>& env);
+
+// The private X server starts are watched on: the server (a black root, its screen a file in
+// dir), a connection that sees windows mapped on the root, and the screen file.
+struct WatchedScreen {
+    PrivateXServer xvfb;
+    std::string display;
+    Display* x = nullptr;
+    ScreenFile screen;
+    // False, with a line, when the server, the connection or the screen file cannot be had.
+    // geometry: the screen's width x height x depth, or null for the server's default.
+    bool Start(const ScratchDir& dir, const char* geometry = nullptr);
+    ~WatchedScreen();
+};
 
 // Ends a measured process at once (its end is not what is measured) and reaps it.
 void KillNow(pid_t pid);
