@@ -108,20 +108,23 @@ void GlDevice::ShowFrame()
 void GlDevice::Present(const PixelRect& drawn, bool inPart)
 {
     if (drawn.Empty()) return;  // nothing that shows changed
+    int w = width_, h = height_;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     if (direct_) {
-        // Drawn in the window's own buffer, which no swap may take away.
-        CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+        // Drawn in the window's own buffer, which no swap may take away. Put by ourselves,
+        // the part costs no round trip to X (the copy waits for one after each put); rows
+        // counted from the window's bottom, as the copy counts them.
+        if (!PutPart(drawn, 1, h - drawn.y1))
+            CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
         if (inPart) ++framesShownInPart;
         return;
     }
-    int w = width_, h = height_;
-    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     // Window pixels per frame pixel, the same each way; 0 where the window is no whole
     // multiple of the frame (a size the window manager chose), which only a whole frame fills.
     const int scale = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_ ? w / width_ : 0;
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (inPart && showsPart_ && scale > 1 && PutPartEnlarged(drawn, scale)) {
+    if (inPart && showsPart_ && scale > 0 && PutPart(drawn, scale, (height_ - drawn.y1) * scale)) {
         ++framesShownInPart;
         return;
     }
@@ -149,9 +152,11 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
 
 // llvmpipe enlarges a blit of the whole board (the flip) several times slower than the
 // processor doubles its pixels, and the window's copy of its back buffer is a put of X's
-// shared memory as well; so the part goes there straight, the back buffer left out. Each
-// window pixel takes the frame pixel a nearest blit gives it, so the window shows the same.
-bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
+// shared memory as well, which then waits for X's reply; so the part goes there straight,
+// the window's back buffer left out, and nothing waits for X. Each window pixel takes the
+// frame pixel a nearest blit gives it, so the window shows the same. top: the window row
+// the part's top row goes to.
+bool GlDevice::PutPart(const PixelRect& drawn, int scale, int top)
 {
     const int w = drawn.x1 - drawn.x0, h = drawn.y1 - drawn.y0;
     shownPart_.resize(static_cast<std::size_t>(w) * h);
@@ -161,8 +166,7 @@ bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
     // turns it round.
     glReadPixels(drawn.x0, upsideDown_ ? height_ - drawn.y1 : drawn.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                  shownPart_.data());
-    return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale,
-                       (height_ - drawn.y1) * scale);
+    return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale, top);
 }
 
 void GlDevice::LimitFramesInFlight()

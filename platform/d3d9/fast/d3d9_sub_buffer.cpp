@@ -66,6 +66,10 @@ struct Enlarger {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;  // image lives in shared memory (else its data is ours, malloc'd)
+    // The shared image's last put, which the server may still be reading: its request's
+    // number, 0 once it is known to be done.
+    unsigned long putInFlight = 0;
+    int completionType = 0;  // the server's ShmCompletion event
 } enlarger;
 
 bool attachFailed = false;
@@ -75,10 +79,26 @@ int NoteAttachFailure(Display*, XErrorEvent*)
     return 0;
 }
 
+// Before the shared image is written again: the server reads it while it handles the put,
+// and the put asked for a completion event, so an event or reply of a later request says
+// it is done. Those that came while the frame was paced are read without waiting; only a
+// put the server has not reached yet (frames back to back, a busy server) is waited for.
+void WaitForPut()
+{
+    Enlarger& e = enlarger;
+    if (!e.putInFlight) return;
+    XEvent completion;
+    while (XCheckTypedWindowEvent(e.display, e.window, e.completionType, &completion)) {
+    }
+    if (static_cast<long>(LastKnownRequestProcessed(e.display) - e.putInFlight) < 0) XSync(e.display, False);
+    e.putInFlight = 0;
+}
+
 void DropImage()
 {
     Enlarger& e = enlarger;
     if (!e.image) return;
+    e.putInFlight = 0;  // the sync below waits for it
     if (e.shared) {
         XShmDetach(e.display, &e.shm);
         XSync(e.display, False);
@@ -156,6 +176,7 @@ bool MakeImage(int width, int height)
             if (attached) {
                 e.image->data = e.shm.shmaddr;
                 e.shared = true;
+                e.completionType = XShmGetEventBase(e.display) + ShmCompletion;
             } else {
                 XDestroyImage(e.image);
                 e.image = nullptr;
@@ -185,9 +206,18 @@ bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottom
 {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (!display || !drawable || scale < 1 || width <= 0 || height <= 0) return false;
-    if (!UseWindow(display, drawable) || !MakeImage(width * scale, height * scale)) return false;
-    const Enlarger& e = enlarger;
+    if (!display || !drawable) return false;
+    return PutEnlargedTo(display, drawable, pixels, width, height, bottomUp, scale, x, y);
+}
+
+bool PutEnlargedTo(void* to, unsigned long window, const std::uint32_t* pixels, int width, int height,
+                   bool bottomUp, int scale, int x, int y)
+{
+    auto* display = static_cast<Display*>(to);
+    if (!display || !window || scale < 1 || width <= 0 || height <= 0) return false;
+    if (!UseWindow(display, window) || !MakeImage(width * scale, height * scale)) return false;
+    Enlarger& e = enlarger;
+    if (e.shared) WaitForPut();
     const std::size_t stride = e.image->bytes_per_line;
     char* out = e.image->data;
     // Each frame pixel repeated scale times along its row, the row repeated scale times,
@@ -205,13 +235,17 @@ bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottom
         for (int k = 1; k < scale; ++k)
             std::memcpy(out + stride * (row * scale + k), first, static_cast<std::size_t>(width) * scale * 4);
     }
-    if (e.shared)
-        XShmPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale, False);
-    else
-        XPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale);
-    // The next frame writes the same memory; and whoever looks at the window next sees
-    // this frame, as after a copy of the back buffer.
-    XSync(display, False);
+    if (e.shared) {
+        e.putInFlight = NextRequest(display);
+        XShmPutImage(display, window, e.gc, e.image, 0, 0, x, y, width * scale, height * scale, True);
+    } else {
+        // The request carries the pixels: the image is free again at once.
+        XPutImage(display, window, e.gc, e.image, 0, 0, x, y, width * scale, height * scale);
+    }
+    // Sent now, so the window shows the frame while this one is paced; no reply is waited
+    // for (that round trip woke the game a second time each frame). Later requests on this
+    // connection, a swap or a read of the window, come after it.
+    XFlush(display);
     return true;
 }
 

@@ -19,7 +19,12 @@ void CopySubBuffer(int x, int y, int width, int height);
 // doubled on the processor and put to the window by shared memory, which costs the
 // software renderer far less than enlarging through GL. False, with nothing shown, where
 // the window's pixels are laid out otherwise or X refuses: the caller enlarges through GL.
+// The put is sent without waiting for the server; the next one into the same memory waits,
+// if it must, until the server has read this one.
 bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottomUp, int scale, int x, int y);
+// The same put to any window of an X display (a Display*), for the tests.
+bool PutEnlargedTo(void* display, unsigned long window, const std::uint32_t* pixels, int width, int height,
+                   bool bottomUp, int scale, int x, int y);
 // Lets go of what PutEnlarged holds for the window (its image and drawing context).
 void ReleaseEnlarging();
 
