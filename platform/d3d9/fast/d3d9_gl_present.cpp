@@ -158,6 +158,8 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
 // the part's top row goes to.
 bool GlDevice::PutPart(const PixelRect& drawn, int scale, int top)
 {
+    // A window X cannot take the put for gets the copy each frame: no read-back first.
+    if (!CanPutToWindow()) return false;
     const int w = drawn.x1 - drawn.x0, h = drawn.y1 - drawn.y0;
     shownPart_.resize(static_cast<std::size_t>(w) * h);
     BindFrameForReading();

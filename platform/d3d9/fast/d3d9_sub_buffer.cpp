@@ -210,6 +210,13 @@ bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottom
     return PutEnlargedTo(display, drawable, pixels, width, height, bottomUp, scale, x, y);
 }
 
+bool CanPutToWindow()
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    return display && drawable && UseWindow(display, drawable);
+}
+
 bool PutEnlargedTo(void* to, unsigned long window, const std::uint32_t* pixels, int width, int height,
                    bool bottomUp, int scale, int x, int y)
 {

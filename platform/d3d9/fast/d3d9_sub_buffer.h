@@ -22,6 +22,9 @@ void CopySubBuffer(int x, int y, int width, int height);
 // The put is sent without waiting for the server; the next one into the same memory waits,
 // if it must, until the server has read this one.
 bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottomUp, int scale, int x, int y);
+// False where PutEnlarged would refuse the current GLX window whatever its pixels: its
+// layout is not x R G B words of this machine's order.
+bool CanPutToWindow();
 // The same put to any window of an X display (a Display*), for the tests.
 bool PutEnlargedTo(void* display, unsigned long window, const std::uint32_t* pixels, int width, int height,
                    bool bottomUp, int scale, int x, int y);
