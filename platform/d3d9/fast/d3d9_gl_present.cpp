@@ -108,17 +108,17 @@ void GlDevice::ShowFrame()
 void GlDevice::Present(const PixelRect& drawn, bool inPart)
 {
     if (drawn.Empty()) return;  // nothing that shows changed
-    int w = width_, h = height_;
-    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     if (direct_) {
-        // Drawn in the window's own buffer, which no swap may take away. Put by ourselves,
-        // the part costs no round trip to X (the copy waits for one after each put); rows
-        // counted from the window's bottom, as the copy counts them.
-        if (!PutPart(drawn, 1, h - drawn.y1))
-            CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+        // Drawn in the window's own buffer, which no swap may take away. Mesa's copy puts
+        // that buffer's own memory and then waits for X's reply; reading the part back to
+        // put it without the wait costs more (about 1.5 ns a pixel: 0.8 % of a core for
+        // the help panels' 188 x 557 strip at 60 frames a second) than the wake-up does.
+        CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
         if (inPart) ++framesShownInPart;
         return;
     }
+    int w = width_, h = height_;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     // Window pixels per frame pixel, the same each way; 0 where the window is no whole
     // multiple of the frame (a size the window manager chose), which only a whole frame fills.
     const int scale = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_ ? w / width_ : 0;

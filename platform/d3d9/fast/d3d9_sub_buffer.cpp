@@ -228,17 +228,20 @@ bool PutEnlargedTo(void* to, unsigned long window, const std::uint32_t* pixels, 
     const std::size_t stride = e.image->bytes_per_line;
     char* out = e.image->data;
     // Each frame pixel repeated scale times along its row, the row repeated scale times,
-    // R, G, B, A bytes turned into the window's x R G B word; a depth-32 window would take
-    // the alpha byte as its own, so it is set opaque, as the frame shows it.
+    // R, G, B, A bytes (a little-endian word A B G R) turned into the window's x R G B word;
+    // a depth-32 window would take the alpha byte as its own, so it is set opaque, as the
+    // frame shows it.
+    const auto word = [](std::uint32_t p) { return 0xff000000u | __builtin_bswap32(p) >> 8; };
     for (int row = 0; row < height; ++row) {
         const std::uint32_t* in =
             pixels + static_cast<std::size_t>(bottomUp ? height - 1 - row : row) * width;
         auto* first = reinterpret_cast<std::uint32_t*>(out + stride * row * scale);
-        for (int i = 0; i < width; ++i) {
-            const std::uint32_t p = in[i];
-            const std::uint32_t word = 0xff000000u | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
-            for (int k = 0; k < scale; ++k) first[i * scale + k] = word;
+        if (scale == 1) {
+            for (int i = 0; i < width; ++i) first[i] = word(in[i]);
+            continue;
         }
+        for (int i = 0; i < width; ++i)
+            for (int k = 0; k < scale; ++k) first[i * scale + k] = word(in[i]);
         for (int k = 1; k < scale; ++k)
             std::memcpy(out + stride * (row * scale + k), first, static_cast<std::size_t>(width) * scale * 4);
     }
