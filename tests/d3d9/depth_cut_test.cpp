@@ -45,20 +45,9 @@ protected:
     void Prepare(IDirect3DDevice9* device)
     {
         device_ = device;
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(D3DTS_VIEW, &view);
-        device_->SetTransform(D3DTS_PROJECTION, &projection);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-                                              &buffer_, nullptr),
-                  S_OK);
-        void* data = nullptr;
-        ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
-        std::memcpy(data, kSquare, sizeof kSquare);
-        buffer_->Unlock();
+        UseGameCamera(device_);
+        buffer_ = VertexBufferWith(device_, kSquare, sizeof kSquare, D3DFVF_XYZ | D3DFVF_TEX1);
+        ASSERT_TRUE(buffer_);
         // A board and stones each with a pattern, so a stone's every pixel tells.
         for (int i = 0; i < 2; ++i) {
             std::vector<std::uint32_t> texels(64);
