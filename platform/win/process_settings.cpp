@@ -25,6 +25,13 @@ void ApplyProcessSettings()
     // from then on keeps buffers of that size on the heap, which it never gives back:
     // megabytes for the game's lifetime. A fixed threshold returns each to the system.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Mesa's software renderer gathers each frame's drawing in 64 kB blocks on the heap and
+    // frees them once the frame is drawn. With the threshold fixed, glibc also keeps its
+    // default of trimming the heap's top past 128 kB free: every moving frame gave those
+    // megabytes back to the system and faulted them in again (a flip of the solution spent
+    // more time in page faults than in drawing). The heap keeps up to 8 MB free at its top
+    // while frames move, and gives it back at the next rest (frame_pacer.cpp).
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 
     // Mesa's software renderer starts a drawing thread per core, and wakes each of them for
     // every frame, however small. The game's frames are small enough for the thread that

@@ -37,15 +37,8 @@ protected:
         Skipping(true);
         ASSERT_TRUE(test_.CreateInWindow("frame skipping test", 64, 64)) << "no headless window and device";
         device_ = test_.device;
-        // The game's camera: the z = 0 plane shows x, y in [-1.4497, 1.4497].
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(D3DTS_VIEW, &view);
-        device_->SetTransform(D3DTS_PROJECTION, &projection);
+        UseGameCamera(device_);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
 
         ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
                                               &buffer_, nullptr),

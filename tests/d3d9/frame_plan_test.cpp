@@ -219,13 +219,8 @@ protected:
         // No view and no projection: world units are device coordinates.
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kSquare, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-                                              &buffer_, nullptr),
-                  S_OK);
-        void* data = nullptr;
-        ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
-        std::memcpy(data, kSquare, sizeof kSquare);
-        buffer_->Unlock();
+        buffer_ = VertexBufferWith(device_, kSquare, sizeof kSquare, D3DFVF_XYZ | D3DFVF_TEX1);
+        ASSERT_TRUE(buffer_);
         // 10 x 10 texels: pure blue (keyed clear) in columns 5-9 of rows 0-4, red elsewhere.
         std::vector<std::uint32_t> texels(100, 0xffff0000);
         for (int y = 0; y < 5; ++y)

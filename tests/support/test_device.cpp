@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_recording.h"
+#include "platform/d3d9/d3dx9.h"
 #include "platform/win/window.h"
 
 HeadlessHost::HeadlessHost() : saved_(ChosenHost())
@@ -52,6 +53,31 @@ bool TestDevice::CreateRecording(DWORD behaviour)
 {
     if (!recording_) recording_ = std::make_unique<RecordingHost>();
     return Create(behaviour);
+}
+
+void UseGameCamera(IDirect3DDevice9* device)
+{
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye{0, 0, -3.5f}, at{0, 0, 0}, up{0, 1, 0};
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 100.0f);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+}
+
+IDirect3DVertexBuffer9* VertexBufferWith(IDirect3DDevice9* device, const void* vertices, UINT size, DWORD fvf)
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (device->CreateVertexBuffer(size, 0, fvf, D3DPOOL_DEFAULT, &buffer, nullptr) != S_OK) return nullptr;
+    void* data = nullptr;
+    if (buffer->Lock(0, 0, &data, 0) != S_OK) {
+        buffer->Release();
+        return nullptr;
+    }
+    std::memcpy(data, vertices, size);
+    buffer->Unlock();
+    return buffer;
 }
 
 bool TestDevice::CreateInWindow(const char* title, int width, int height, DWORD behaviour)

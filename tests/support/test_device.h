@@ -38,6 +38,15 @@ private:
     HostOptions saved_;
 };
 
+// The game's camera on device: the eye 3.5 in front of the z = 0 plane, which then shows
+// x and y in [-1.4497, 1.4497]; lighting off.
+void UseGameCamera(IDirect3DDevice9* device);
+
+// A vertex buffer on device holding the size bytes of vertices, as written through a lock;
+// null when the device refuses it.
+IDirect3DVertexBuffer9* VertexBufferWith(IDirect3DDevice9* device, const void* vertices, UINT size,
+                                         DWORD fvf);
+
 class TestDevice {
 public:
     TestDevice() = default;
