@@ -2,6 +2,8 @@
 // part with): the pixels land where asked, and a put the server has not read yet is never
 // overwritten by the next frame. The server is held still (SIGSTOP) between two puts, so
 // the second one is asked for while the first is still waiting in the server's queue.
+// And the server asked to hold our requests to a frame's slot: it holds them that long,
+// and never much longer than a frame, whatever slot it is given.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -84,6 +86,35 @@ TEST(WindowPut, ThePutBeforeIsReadByTheServerBeforeTheNextFrameIsWrittenOverIt)
         d3d9::ReleaseEnlarging();
         XCloseDisplay(x);
     }
+}
+
+TEST(WindowPut, TheServerHoldsRequestsToTheSlotAndNeverMuchLongerThanAFrame)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(x, nullptr);
+    using Clock = std::chrono::steady_clock;
+    const struct {
+        const char* slot;
+        std::chrono::milliseconds ahead, atLeast;
+    } cases[] = {
+        {"a frame ahead", std::chrono::milliseconds(15), std::chrono::milliseconds(15)},
+        {"passed already", std::chrono::milliseconds(-50), std::chrono::milliseconds(0)},
+        {"a minute ahead, a wrong slot", std::chrono::minutes(1), std::chrono::milliseconds(16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const Clock::time_point start = Clock::now();
+        ASSERT_TRUE(d3d9::HoldRequestsOf(x, start + c.ahead)) << "a local Xvfb has the SYNC extension";
+        XSync(x, False);  // its reply is the first thing held
+        const auto waited = Clock::now() - start;
+        EXPECT_GE(waited, c.atLeast);
+        // A second is far beyond any frame, slack for a loaded machine: a hold to the wrong
+        // slot would stop the game for as long as it is wrong.
+        EXPECT_LT(waited, std::chrono::seconds(1));
+    }
+    XCloseDisplay(x);
 }
 
 }  // namespace

@@ -114,6 +114,11 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
         // that buffer's own memory and then waits for X's reply; reading the part back to
         // put it without the wait costs more (about 1.5 ns a pixel: 0.8 % of a core for
         // the help panels' 188 x 557 strip at 60 frames a second) than the wake-up does.
+        // So in a paced run the server is asked to hold the copy to the frame's slot:
+        // the reply then ends the pace's wait as well, one wake-up a frame, not two, and
+        // the frame shows at its slot, as a swap at the display's refresh would.
+        std::chrono::steady_clock::time_point slot;
+        if (Backends().presentation.paced && EarlyForSlot(&slot)) HoldRequestsUntil(slot);
         CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
         if (inPart) ++framesShownInPart;
         return;

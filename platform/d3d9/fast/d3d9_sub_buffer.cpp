@@ -7,12 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/sync.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace d3d9 {
 
@@ -257,6 +259,76 @@ bool PutEnlargedTo(void* to, unsigned long window, const std::uint32_t* pixels, 
     // connection, a swap or a read of the window, come after it.
     XFlush(display);
     return true;
+}
+
+namespace {
+
+// The server's SERVERTIME counter (milliseconds) on the display it was looked up for, and
+// whether it counts on our steady clock's scale: an X server on this machine reads the
+// same monotonic clock, one on another machine its own.
+struct ServerTime {
+    Display* display = nullptr;
+    XSyncCounter counter = 0;
+    bool ours = false;
+    long long wraps = 0;  // the counter less our milliseconds: whole turns of its 32-bit clock
+} serverTime;
+
+long long SteadyMilliseconds(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+bool LookUpServerTime(Display* display)
+{
+    ServerTime& s = serverTime;
+    if (s.display == display) return s.ours;
+    s = ServerTime{display, 0, false, 0};
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(display, &eventBase, &errorBase) || !XSyncInitialize(display, &major, &minor))
+        return false;
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+    for (int i = 0; i < count; ++i)
+        if (counters[i].name && std::strcmp(counters[i].name, "SERVERTIME") == 0)
+            s.counter = counters[i].counter;
+    if (counters) XSyncFreeSystemCounterList(counters);
+    XSyncValue value;
+    if (!s.counter || !XSyncQueryCounter(display, s.counter, &value)) return false;
+    const long long server = static_cast<long long>(XSyncValueHigh32(value)) << 32 | XSyncValueLow32(value);
+    // Read after the reply came, so ours is the later of the two by a round trip at most.
+    // The server keeps its milliseconds in 32 bits and counts the turns since it started.
+    const long long mine = SteadyMilliseconds(std::chrono::steady_clock::now());
+    const auto apart = static_cast<std::int32_t>(static_cast<std::uint32_t>(server - mine));
+    s.ours = apart <= 1 && apart >= -5;
+    s.wraps = server - mine - apart;
+    return s.ours;
+}
+
+}  // namespace
+
+bool HoldRequestsUntil(std::chrono::steady_clock::time_point until)
+{
+    return HoldRequestsOf(glXGetCurrentDisplay(), until);
+}
+
+bool HoldRequestsOf(void* to, std::chrono::steady_clock::time_point until)
+{
+    auto* display = static_cast<Display*>(to);
+    if (!display || !LookUpServerTime(display)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    // Never longer than a frame and a little: a wrong slot must not hold the game.
+    until = std::min(until, now + std::chrono::milliseconds(17));
+    // The counter counts whole milliseconds: the first one at or after `until`.
+    const long long at = SteadyMilliseconds(until + std::chrono::nanoseconds(999999)) + serverTime.wraps;
+    XSyncWaitCondition condition{};
+    condition.trigger.counter = serverTime.counter;
+    condition.trigger.value_type = XSyncAbsolute;
+    XSyncIntsToValue(&condition.trigger.wait_value, static_cast<unsigned>(at & 0xffffffffu),
+                     static_cast<int>(at >> 32));
+    condition.trigger.test_type = XSyncPositiveComparison;
+    // No event when the wait ends: the reply that comes after it says so.
+    XSyncMaxValue(&condition.event_threshold);
+    return XSyncAwait(display, &condition, 1) != 0;
 }
 
 void ReleaseEnlarging()
