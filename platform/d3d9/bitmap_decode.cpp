@@ -5,6 +5,7 @@
 #include "platform/d3d9/internal/bitmap_decode.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,9 +31,9 @@ std::uint32_t Le32(const unsigned char* p)
 // as one word.
 std::uint32_t KeyWord(std::uint32_t colorKey)
 {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(colorKey >> 16),
-                                   static_cast<std::uint8_t>(colorKey >> 8), static_cast<std::uint8_t>(colorKey),
-                                   static_cast<std::uint8_t>(colorKey >> 24)};
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(colorKey >> 16), static_cast<std::uint8_t>(colorKey >> 8),
+        static_cast<std::uint8_t>(colorKey), static_cast<std::uint8_t>(colorKey >> 24)};
     std::uint32_t word;
     std::memcpy(&word, bytes, 4);
     return word;
@@ -50,6 +51,23 @@ void ApplyKey(std::uint32_t colorKey, std::vector<std::uint8_t>* rgba)
     }
 }
 
+// Room for `size` texels' bytes, its pages faulted in by one call: the megabytes of the
+// backgrounds are fresh pages, and taking them a fault at a time cost a third more
+// (0.55 of 2.2 ms before the first frame). A kernel without the call faults them in as
+// they are written.
+void ReserveFaultedIn(std::vector<std::uint8_t>* bytes, std::size_t size)
+{
+    std::vector<std::uint8_t>().swap(*bytes);
+    bytes->reserve(size);
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(bytes->data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1), end = (start + size) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+    bytes->resize(size);
+}
+
 // The plain form, or false to leave the file to SDL (positioned anywhere): a header of
 // another kind, or fewer bytes than its rows need, which SDL then reads or refuses as it
 // always has.
@@ -60,8 +78,8 @@ bool DecodePlain(std::FILE* file, off_t fileSize, std::uint32_t colorKey, Decode
     const std::uint32_t offset = Le32(header + 10);
     const std::int32_t width = static_cast<std::int32_t>(Le32(header + 18));
     const std::int32_t height = static_cast<std::int32_t>(Le32(header + 22));
-    if (Le32(header + 14) != 40 || Le16(header + 26) != 1 || Le16(header + 28) != 24 || Le32(header + 30) != 0 ||
-        offset < sizeof header || width <= 0 || height == 0)
+    if (Le32(header + 14) != 40 || Le16(header + 26) != 1 || Le16(header + 28) != 24 ||
+        Le32(header + 30) != 0 || offset < sizeof header || width <= 0 || height == 0)
         return false;
     // Sides were bounded by OpenBitmapFile; a negative height stores the rows top down.
     const bool topDown = height < 0;
@@ -76,10 +94,11 @@ bool DecodePlain(std::FILE* file, off_t fileSize, std::uint32_t colorKey, Decode
     const std::uint32_t key = colorKey == 0 ? 0 : KeyWord(colorKey);  // an opaque texel is never 0
     out->width = width;
     out->height = rows;
-    out->rgba.resize(static_cast<std::size_t>(width) * rows * 4);
+    ReserveFaultedIn(&out->rgba, static_cast<std::size_t>(width) * rows * 4);
     for (int first = 0; first < rows; first += rowsPerChunk) {
         const int count = std::min(rowsPerChunk, rows - first);
-        if (std::fread(chunk, stride, static_cast<std::size_t>(count), file) != static_cast<std::size_t>(count))
+        if (std::fread(chunk, stride, static_cast<std::size_t>(count), file) !=
+            static_cast<std::size_t>(count))
             return false;
         for (int r = 0; r < count; ++r) {
             const int y = topDown ? first + r : rows - 1 - (first + r);
@@ -109,7 +128,8 @@ bool DecodeStream(std::FILE* file, std::uint32_t colorKey, DecodedBitmap* out)
     out->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
     SDL_Surface* target =
         SDL_CreateRGBSurfaceWithFormatFrom(out->rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool converted = w > 0 && h > 0 && target && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+    const bool converted = w > 0 && h > 0 && target &&
+                           SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
                            SDL_BlitSurface(loaded, nullptr, target, nullptr) == 0;
     SDL_FreeSurface(target);
     SDL_FreeSurface(loaded);
@@ -129,7 +149,8 @@ bool DecodeBitmap(const char* path, std::uint32_t colorKey, DecodedBitmap* out)
         std::fclose(file);
         return true;
     }
-    return std::fseek(file, 0, SEEK_SET) == 0 ? DecodeStream(file, colorKey, out) : (std::fclose(file), false);
+    return std::fseek(file, 0, SEEK_SET) == 0 ? DecodeStream(file, colorKey, out)
+                                              : (std::fclose(file), false);
 }
 
 bool DecodeBitmapThroughSdl(const char* path, std::uint32_t colorKey, DecodedBitmap* out)
