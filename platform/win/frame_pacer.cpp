@@ -35,8 +35,8 @@ struct Rest {
     long long total = 0;
     long long drawn = 0;       // frames drawn (not repeated) since start-up
     long long drawnSeen = -1;  // drawn when the loop last asked to rest
-    bool trimmed = false;
-    bool passing = false;  // the loop runs frames that passed at rest
+    long long trimmedAt = -1;  // drawn when the heap was last trimmed
+    bool passing = false;      // the loop runs frames that passed at rest
 };
 
 Rest& TheRest()
@@ -117,12 +117,6 @@ int RestFrames(int frames, PassRestFrame passFrame, void* context)
     const Presentation& presenting = Backends().presentation;
     if (frames <= 0 || !passFrame || !presenting.tickless || !presenting.frameSkip) return 0;
     Rest& rest = TheRest();
-    // Start-up (bitmaps decoded, shaders compiled) leaves megabytes freed inside the heap,
-    // which glibc keeps unless asked; the first rest is a moment nothing waits for.
-    if (!rest.trimmed) {
-        rest.trimmed = true;
-        malloc_trim(0);
-    }
     // Only a frame that repeated the last one drawn shows that the frames after it will
     // too: the first frames of a scene still differ in device state left over from the
     // frame before (pixel for pixel they are the same), and a rest right after a drawn
@@ -130,6 +124,14 @@ int RestFrames(int frames, PassRestFrame passFrame, void* context)
     if (rest.drawn != rest.drawnSeen) {
         rest.drawnSeen = rest.drawn;
         return 0;
+    }
+    // Start-up (bitmaps decoded, shaders compiled) leaves megabytes freed inside the heap,
+    // and moving frames leave the software renderer's blocks freed at its top, which the
+    // heap keeps while frames move (process_settings.cpp); a rest after drawn frames is a
+    // moment nothing waits for, to give them back.
+    if (rest.trimmedAt != rest.drawn) {
+        rest.trimmedAt = rest.drawn;
+        malloc_trim(0);
     }
     Clock::time_point firstSlot, wokeAt;
     const int passed = SleepAcrossSlots(frames, &firstSlot, &wokeAt);

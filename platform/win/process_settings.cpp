@@ -29,6 +29,13 @@ void ApplyProcessSettings()
     // for the first frame. So until the window has its GL context, large blocks come from
     // the heap, which reuses them (ApplyLifetimeSettings ends that).
     mallopt(M_MMAP_THRESHOLD, kStartUpMmapThreshold);
+    // Mesa's software renderer gathers each frame's drawing in 64 kB blocks on the heap and
+    // frees them once the frame is drawn. With the mmap threshold fixed, glibc also keeps its
+    // default of trimming the heap's top past 128 kB free: every moving frame gave those
+    // megabytes back to the system and faulted them in again (a flip of the solution spent
+    // more time in page faults than in drawing). The heap keeps up to 8 MB free at its top
+    // while frames move, and gives it back at the next rest (frame_pacer.cpp).
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 
     // Mesa's software renderer starts a drawing thread per core, and wakes each of them for
     // every frame, however small. The game's frames are small enough for the thread that

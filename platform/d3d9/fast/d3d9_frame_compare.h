@@ -28,14 +28,15 @@ struct FramePlan {
 
 enum class FrameChange {
     kNone,   // the same commands with the same state
-    kArea,   // the same but for draws that all lie within the area
-    kWhole,  // other clears, or another number or order of commands
+    kArea,   // the same but for draws that all lie within the area, some perhaps added or gone
+    kWhole,  // clears that differ, come or go
 };
 
 // How frame `now` differs from `last`. Matrices are compared bit for bit, resources by
 // serial and contents version (never by address). For kArea, area is the union of the
-// boxes of the draws that differ, as they were drawn then and as they are drawn now, and
-// changes (one entry per command) says the same of each command alone.
+// boxes of the draws that differ, where they showed then and show now, and changes (one
+// entry per command of now) says the same of each command alone; draws added or gone count
+// as one change, entered at each draw added (or, none added, at the command after them).
 FrameChange CompareFrames(const std::vector<PlacedCommand>& now, const std::vector<PlacedCommand>& last,
                           ScreenBox* area, std::vector<FrameDifference>* changes);
 

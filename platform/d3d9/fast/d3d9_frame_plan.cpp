@@ -117,7 +117,9 @@ DrawArea AreaOfDraw(const PlacedCommand& c, int width, int height, bool depthBuf
 {
     DrawArea a;
     const DrawState& s = c.state;
-    a.touch = PixelsOf(c.box, 2, width, height);
+    // What it shows may be less than where it lies (cut by the depth test); the planning
+    // draws it only there, but its triangles reach all of the footprint.
+    a.touch = PixelsOf(c.shows, 2, width, height);
     // The rasteriser snaps vertices to fractions of a pixel and fills pixels by their
     // centres, half a pixel in: one pixel more on each side holds all it can reach.
     a.footprint = PixelsOf(c.box, 1, width, height);

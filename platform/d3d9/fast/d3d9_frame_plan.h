@@ -25,7 +25,7 @@ struct PixelRect {
 // What one recorded command can do to the pixels of the target.
 struct DrawArea {
     PixelRect touch;        // every pixel it can change, and two more around them
-    PixelRect footprint;    // every pixel it can change, and one more around them
+    PixelRect footprint;    // every pixel its triangles reach, and one more around them
     PixelRect cover;        // pixels it makes wholly its own where its fragments pass the depth test,
     PixelRect hole;         // except these
     PixelRect keep;         // pixels it surely leaves as they are

@@ -24,6 +24,7 @@ bool GlDevice::DrawFrame(const Frame& frame)
 {
     PlaceFrame(frame, &placed_);
     for (PlacedCommand& c : placed_) c.alpha = AlphaFor(c.state.texture);
+    if (depth_) CutToPassingDepth(&placed_, width_, height_);
     const std::vector<PlacedCommand>& commands = placed_;
     // One that records what the last drawn frame did shows nothing new; one that differs
     // only in a few draws is drawn only where they lie, then and now.

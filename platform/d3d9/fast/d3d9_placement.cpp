@@ -3,6 +3,7 @@
 // Worked out when a frame is drawn, from the vertices it was recorded with.
 #include "platform/d3d9/fast/d3d9_placement.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -36,6 +37,7 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const std::uint8_t*
     placed->depth = std::numeric_limits<float>::quiet_NaN();
     placed->nearest = -std::numeric_limits<float>::infinity();
     placed->rect = ScreenRect{};
+    placed->kept = 0;
     float uvLow[2] = {0.0f, 0.0f}, uvHigh[2] = {0.0f, 0.0f};
     bool sameDepth = true, sameW = true;
     float firstDepth = 0.0f, firstW = 0.0f, nearest = std::numeric_limits<float>::infinity();
@@ -45,7 +47,7 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const std::uint8_t*
     bool bounded = true;
     ScreenBox span{1.0f, 1.0f, -1.0f, -1.0f};
     // Kept for the shape of quads and strips of the size the game draws.
-    constexpr UINT kShaped = 6;
+    constexpr UINT kShaped = kKeptVertices;
     float sxs[kShaped], sys[kShaped], us[kShaped], vs[kShaped];
     const UINT texAt = 12 + ((s.fvf & D3DFVF_DIFFUSE) ? 4 : 0);
     for (UINT i = 0; i < vertexCount; ++i) {
@@ -108,20 +110,23 @@ bool PlaceOnScreen(const D3DMATRIX& all, const DrawState& s, const std::uint8_t*
         if (i < kShaped) {
             sxs[i] = sx;
             sys[i] = sy;
+            placed->screen[i] = ScreenVertex{sx, sy, sz};
         }
     }
     for (int k = 0; k < 2; ++k) placed->uvLow[k] = uvLow[k], placed->uvHigh[k] = uvHigh[k];
     if (vertexCount > 0 && beyondAll != 0) return false;
     if (!bounded) {
-        placed->box = kWholeScreen;
+        placed->box = placed->shows = kWholeScreen;
         return true;
     }
+    if (vertexCount <= kShaped) placed->kept = vertexCount;
     if (sameDepth && firstDepth == firstDepth) placed->depth = firstDepth;
     if (vertexCount > 0) placed->nearest = nearest;
     placed->box.x0 = span.x0 < -1.0f ? -1.0f : span.x0;
     placed->box.y0 = span.y0 < -1.0f ? -1.0f : span.y0;
     placed->box.x1 = span.x1 > 1.0f ? 1.0f : span.x1;
     placed->box.y1 = span.y1 > 1.0f ? 1.0f : span.y1;
+    placed->shows = placed->box;
 
     // The shape: every vertex on a corner of the span, the triangles filling it, facing the
     // eye (one w), so texture coordinates run linearly across it.
@@ -179,6 +184,129 @@ TexelAlpha AlphaOf(const std::vector<std::uint8_t>& rgba, int width, int height)
                 break;
             }
     return a;
+}
+
+namespace {
+
+// The 16-bit depth step: a fragment passes a less-or-equal test against a stored depth
+// only if it rounds no farther than it, that is, lies less than a step and a half farther
+// (either rounding half a step); a third step leaves room for interpolation.
+constexpr float kDepthSlack = 3.0f / 65535.0f;
+
+void Grow(ScreenBox* box, float x, float y)
+{
+    box->x0 = x < box->x0 ? x : box->x0;
+    box->y0 = y < box->y0 ? y : box->y0;
+    box->x1 = x > box->x1 ? x : box->x1;
+    box->y1 = y > box->y1 ? y : box->y1;
+}
+
+// Grows box by the part of the triangle at depth limit or nearer. Depth runs linearly
+// across a triangle on screen, so that part is the triangle cut along one straight line:
+// its corners are the vertices on the near side and the points where edges cross it.
+void GrowByNearPart(const ScreenVertex* v[3], float limit, ScreenBox* box)
+{
+    for (int i = 0; i < 3; ++i) {
+        const ScreenVertex& p = *v[i];
+        const ScreenVertex& q = *v[(i + 1) % 3];
+        const bool pNear = p.z <= limit, qNear = q.z <= limit;
+        if (pNear) Grow(box, p.x, p.y);
+        if (pNear != qNear) {
+            const float t = (limit - p.z) / (q.z - p.z);
+            Grow(box, p.x + t * (q.x - p.x), p.y + t * (q.y - p.y));
+        }
+    }
+}
+
+// The box of the draw's part at depth limit or nearer, empty (x0 > x1) when none; false
+// when the draw's triangles are not known.
+bool NearPart(const PlacedCommand& c, float limit, ScreenBox* part)
+{
+    *part = ScreenBox{1.0f, 1.0f, -1.0f, -1.0f};
+    if (c.kept < 3 || c.kept != c.vertexCount) return false;
+    for (unsigned i = 0; i < c.kept; ++i)
+        if (!std::isfinite(c.screen[i].x) || !std::isfinite(c.screen[i].y) || !std::isfinite(c.screen[i].z))
+            return false;
+    const bool strip = c.primitive == D3DPT_TRIANGLESTRIP;
+    if (!strip && (c.primitive != D3DPT_TRIANGLELIST || c.kept % 3 != 0)) return false;
+    const unsigned triangles = strip ? c.kept - 2 : c.kept / 3;
+    for (unsigned t = 0; t < triangles; ++t) {
+        const unsigned first = strip ? t : t * 3;
+        const ScreenVertex* v[3] = {&c.screen[first], &c.screen[first + 1], &c.screen[first + 2]};
+        GrowByNearPart(v, limit, part);
+    }
+    return true;
+}
+
+// A draw after which the depth under the whole of rect is no farther than depth: flat,
+// writing depth with a test that keeps the nearer value or none, and filling rect (an
+// upright rectangle drawn from both sides makes a fragment at every pixel it holds).
+struct DepthBound {
+    ScreenBox rect;
+    float depth;
+};
+
+bool IsDepthTested(const DrawState& s)
+{
+    return s.zEnable != D3DZB_FALSE;
+}
+
+bool KeepsNearer(DWORD zFunc)
+{
+    return zFunc == D3DCMP_LESS || zFunc == D3DCMP_LESSEQUAL;
+}
+
+}  // namespace
+
+void CutToPassingDepth(std::vector<PlacedCommand>* frame, int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    // Three pixels in: every pixel a draw there can reach has its centre well inside.
+    const float mx = 6.0f / width, my = 6.0f / height;
+    constexpr std::size_t kBounds = 8;
+    DepthBound bounds[kBounds];
+    std::size_t count = 0;
+    for (PlacedCommand& c : *frame) {
+        if (c.kind == FrameCommand::kClear) {
+            if (c.clearFlags & D3DCLEAR_ZBUFFER) count = 0;
+            continue;
+        }
+        const DrawState& s = c.state;
+        if (!IsDepthTested(s)) continue;
+        if (KeepsNearer(s.zFunc) || s.zFunc == D3DCMP_EQUAL) {
+            // The nearest bound that holds under all of it.
+            float limit = std::numeric_limits<float>::infinity();
+            for (std::size_t b = 0; b < count; ++b) {
+                const ScreenBox& r = bounds[b].rect;
+                if (c.box.x0 >= r.x0 + mx && c.box.x1 <= r.x1 - mx && c.box.y0 >= r.y0 + my &&
+                    c.box.y1 <= r.y1 - my && bounds[b].depth < limit)
+                    limit = bounds[b].depth;
+            }
+            ScreenBox part;
+            if (limit < std::numeric_limits<float>::infinity() && NearPart(c, limit + kDepthSlack, &part)) {
+                c.shows = ScreenBox{
+                    part.x0 > c.box.x0 ? part.x0 : c.box.x0, part.y0 > c.box.y0 ? part.y0 : c.box.y0,
+                    part.x1 < c.box.x1 ? part.x1 : c.box.x1, part.y1 < c.box.y1 ? part.y1 : c.box.y1};
+                if (!(c.shows.x0 <= c.shows.x1) || !(c.shows.y0 <= c.shows.y1))
+                    c.shows = ScreenBox{1.0f, 1.0f, -1.0f, -1.0f};
+            }
+        }
+        if (!s.zWrite) continue;
+        // A write that may leave a farther depth ends the bounds it can reach.
+        if (!KeepsNearer(s.zFunc)) {
+            std::size_t kept = 0;
+            for (std::size_t b = 0; b < count; ++b) {
+                const ScreenBox& r = bounds[b].rect;
+                const bool apart = c.box.x1 < r.x0 || r.x1 < c.box.x0 || c.box.y1 < r.y0 || r.y1 < c.box.y0;
+                if (apart) bounds[kept++] = bounds[b];
+            }
+            count = kept;
+        }
+        const bool flat = c.depth == c.depth;
+        if (flat && c.rect.filled && s.cullMode == D3DCULL_NONE &&
+            (KeepsNearer(s.zFunc) || s.zFunc == D3DCMP_ALWAYS) && count < kBounds)
+            bounds[count++] = DepthBound{ScreenBox{c.rect.x0, c.rect.y0, c.rect.x1, c.rect.y1}, c.depth};
+    }
 }
 
 void PlaceFrame(const Frame& frame, std::vector<PlacedCommand>* placed)

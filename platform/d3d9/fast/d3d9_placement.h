@@ -29,13 +29,23 @@ struct ScreenRect {
     float u0, u1, v0, v1;  // all within 0..1 (no wrapping)
 };
 
+// A vertex as it lands: x and y in normalised device coordinates, z the depth (z / w).
+struct ScreenVertex {
+    float x, y, z;
+};
+// Draws of up to this many vertices keep them, for working out which part can show.
+inline constexpr unsigned kKeptVertices = 6;
+
 // Where a draw lands on screen.
 struct Placement {
     ScreenBox box;              // the span of its vertices, cut to the screen
+    ScreenBox shows;            // the part of box where it can change pixels (CutToPassingDepth)
     float depth;                // the z / w every vertex shares (a flat quad facing the eye), else NaN
     float nearest;              // the least z / w of any vertex, -infinity when unbounded
     ScreenRect rect;            // filled when the triangles make one upright rectangle
     float uvLow[2], uvHigh[2];  // the span of the texture coordinates, as transformed
+    unsigned kept;              // vertices held in screen: all of them, or 0 when more or unbounded
+    ScreenVertex screen[kKeptVertices];
 };
 
 // What a texture's alpha lets through, for drawing no more than shows: where its texels are
@@ -67,5 +77,13 @@ bool PlaceOnScreen(const D3DMATRIX& toClip, const DrawState& state, const std::u
 
 // The frame's commands with their placements, the draws that cannot show left out.
 void PlaceFrame(const Frame& frame, std::vector<PlacedCommand>* placed);
+
+// Cuts what each depth-tested draw shows to the part whose fragments can pass the test,
+// on a width x height target with a depth buffer of at least 16 bits. Where an earlier flat
+// draw has left depth no farther than its own under the whole of a later draw, only the
+// part of the later one at that depth or nearer can change a pixel: a stone turning in
+// behind the playfield changes just the band along its edge that still rounds to the
+// playfield's depth, and the rest of it, though it moves, needs neither drawing nor showing.
+void CutToPassingDepth(std::vector<PlacedCommand>* frame, int width, int height);
 
 }  // namespace d3d9
