@@ -99,7 +99,14 @@ bool GlDevice::UploadTexture(Texture* t)
     e.height = t->height;
     e.users = 1;
     e.opaque = opaque;
-    e.alpha = AlphaOf(t->rgba, t->width, t->height);
+    // The hash's pass has told an opaque bitmap already (the backgrounds): no second pass
+    // over its megabytes before the first frame.
+    if (opaque) {
+        e.alpha = TexelAlpha{};
+        e.alpha.opaque = true;
+    } else {
+        e.alpha = AlphaOf(t->rgba, t->width, t->height);
+    }
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.
