@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ bool Fail(std::string* why, const std::string& reason)
     return false;
 }
 
-SDL_Surface* Refuse(std::string* why, const std::string& reason)
+std::nullptr_t Refuse(std::string* why, const std::string& reason)
 {
     Fail(why, reason);
     return nullptr;
@@ -66,7 +67,7 @@ bool HeaderSizeSane(std::FILE* file, std::string* why)
 
 }  // namespace
 
-SDL_Surface* LoadBitmapFile(const char* path, std::string* why)
+std::FILE* OpenBitmapFile(const char* path, std::string* why)
 {
     if (!path) return Refuse(why, "no path");
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -85,6 +86,11 @@ SDL_Surface* LoadBitmapFile(const char* path, std::string* why)
         std::fclose(file);
         return nullptr;
     }
+    return file;
+}
+
+SDL_Surface* LoadBitmapStream(std::FILE* file, std::string* why)
+{
     SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
     if (!stream) {
         std::fclose(file);
@@ -93,4 +99,10 @@ SDL_Surface* LoadBitmapFile(const char* path, std::string* why)
     SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
     if (!surface) Fail(why, SDL_GetError());
     return surface;
+}
+
+SDL_Surface* LoadBitmapFile(const char* path, std::string* why)
+{
+    std::FILE* file = OpenBitmapFile(path, why);
+    return file ? LoadBitmapStream(file, why) : nullptr;
 }

@@ -10,6 +10,10 @@
 #error "NELOX_APP_ID names the desktop id (the build sets it from cmake/identity.cmake)"
 #endif
 
+namespace {
+constexpr int kStartUpMmapThreshold = 32 * 1024 * 1024;  // the most glibc takes
+}  // namespace
+
 void ApplyProcessSettings()
 {
     // A click on the game's window while another window has the focus gives the game the
@@ -19,14 +23,14 @@ void ApplyProcessSettings()
     // other window. The player's own setting wins.
     setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 0);
 
-    // A bitmap passes through buffers of its whole size on its way to the GL texture (file
-    // pixels, converted pixels, keyed pixels), all freed once GL has its copy. Left to
-    // itself, glibc's malloc raises its mmap threshold to the first such buffer freed and
-    // from then on keeps buffers of that size on the heap, which it never gives back:
-    // megabytes for the game's lifetime. A fixed threshold returns each to the system.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Starting SDL's video and the GL driver (its compiler among it) allocates and frees
+    // megabytes in large blocks. Given a mapping of its own, each block is fresh pages to
+    // fault in, and unmapping it flushes the mapping everywhere: about 4 ms of the wait
+    // for the first frame. So until the window has its GL context, large blocks come from
+    // the heap, which reuses them (ApplyLifetimeSettings ends that).
+    mallopt(M_MMAP_THRESHOLD, kStartUpMmapThreshold);
     // Mesa's software renderer gathers each frame's drawing in 64 kB blocks on the heap and
-    // frees them once the frame is drawn. With the threshold fixed, glibc also keeps its
+    // frees them once the frame is drawn. With the mmap threshold fixed, glibc also keeps its
     // default of trimming the heap's top past 128 kB free: every moving frame gave those
     // megabytes back to the system and faulted them in again (a flip of the solution spent
     // more time in page faults than in drawing). The heap keeps up to 8 MB free at its top
@@ -54,4 +58,17 @@ void ApplyProcessSettings()
 #endif
     // The name sound servers and the screen saver's inhibitor list show for the game.
     SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Nelox", SDL_HINT_DEFAULT);
+}
+
+void ApplyLifetimeSettings()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // From now on a bitmap passes through buffers of its whole size on its way to the GL
+    // texture (file pixels, converted pixels), all freed once GL has its copy. Left to
+    // itself, glibc's malloc raises its mmap threshold to the first such buffer freed and
+    // from then on keeps buffers of that size on the heap, which it never gives back:
+    // megabytes for the game's lifetime. A fixed threshold returns each to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }

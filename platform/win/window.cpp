@@ -11,6 +11,7 @@
 
 #include "platform/win/internal/display_scale.h"
 #include "platform/win/internal/host_backends.h"
+#include "platform/win/internal/process_settings.h"
 #include "platform/win/internal/sdl_window.h"
 #include "platform/win/window.h"
 
@@ -134,6 +135,8 @@ HWND__* OpenWindow(const char* caption, int width, int height, bool hidden, bool
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    // The GL driver has started: the allocator can go over to the game's settings.
+    ApplyLifetimeSettings();
     if (!context) std::fprintf(stderr, "nelox: no OpenGL context for the window: %s\n", SDL_GetError());
     if (context && !hidden) MapOnWayland(window);
     return new HWND__{window, context};

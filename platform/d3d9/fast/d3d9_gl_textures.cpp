@@ -18,25 +18,41 @@ namespace {
 
 constexpr int kAtlasLargest = 128;  // bitmaps up to this size in texels go into the page
 
-// Only a filter before the full compare, so it need not be strong: eight bytes a step keeps
-// the megabytes of art loaded before the first frame from costing a byte loop's time. The
-// same pass says whether every texel is opaque (bytes.size() a multiple of four).
+// Only a filter before the full compare, so it need not be strong: eight bytes a step in
+// four independent lanes keeps the megabytes of art loaded before the first frame from
+// waiting on one multiply after another. The same pass says whether every texel is opaque
+// (bytes.size() a multiple of four).
 std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes, int width, int height, bool* opaque)
 {
     constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;  // two texels' alpha bytes
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
     std::uint64_t alphas = kAlphas;
-    std::uint64_t h =
+    std::uint64_t lanes[4];
+    lanes[0] =
         1469598103934665603ull ^ (static_cast<std::uint64_t>(width) << 32 | static_cast<unsigned>(height));
+    for (int l = 1; l < 4; ++l) lanes[l] = lanes[0] + static_cast<std::uint64_t>(l) * kMultiplier;
     const std::size_t words = bytes.size() / 8;
     const std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < words; ++i, p += 8) {
+    std::size_t i = 0;
+    for (; i + 4 <= words; i += 4, p += 32) {
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 8 * l, 8);
+            alphas &= w | ~kAlphas;
+            lanes[l] = (lanes[l] ^ w) * kMultiplier;
+            lanes[l] ^= lanes[l] >> 29;
+        }
+    }
+    std::uint64_t h = lanes[0];
+    for (int l = 1; l < 4; ++l) h = (h ^ lanes[l]) * kMultiplier;
+    for (; i < words; ++i, p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         alphas &= w | ~kAlphas;
-        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h = (h ^ w) * kMultiplier;
         h ^= h >> 29;
     }
-    for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    for (std::size_t b = words * 8; b < bytes.size(); ++b) h = (h ^ bytes[b]) * 1099511628211ull;
     *opaque = (alphas & kAlphas) == kAlphas && (words * 8 == bytes.size() || bytes.back() == 0xff);
     return h;
 }
@@ -83,7 +99,14 @@ bool GlDevice::UploadTexture(Texture* t)
     e.height = t->height;
     e.users = 1;
     e.opaque = opaque;
-    e.alpha = AlphaOf(t->rgba, t->width, t->height);
+    // The hash's pass has told an opaque bitmap already (the backgrounds): no second pass
+    // over its megabytes before the first frame.
+    if (opaque) {
+        e.alpha = TexelAlpha{};
+        e.alpha.opaque = true;
+    } else {
+        e.alpha = AlphaOf(t->rgba, t->width, t->height);
+    }
     const bool small = t->width <= kAtlasLargest && t->height <= kAtlasLargest;
     if (small && !PlaceInAtlas(&e) && EvictFromAtlas()) {
         // EvictFromAtlas may have freed an entry before the one picked.

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 
 // Bounds on what a header may ask for: a side of 8192 pixels, and 4 Mi pixels in all
@@ -16,3 +17,9 @@ inline constexpr long long kMaxBitmapPixels = 4LL << 20;
 // The bitmap as SDL decodes it, or null with the reason in *why (when given): cannot be
 // opened, not a regular file, not a Windows bitmap, a size out of bounds, broken pixels.
 SDL_Surface* LoadBitmapFile(const char* path, std::string* why = nullptr);
+
+// The two halves of LoadBitmapFile, for a reader that decodes some forms itself: the file
+// opened and its header checked, positioned at its start (or null with the reason); then
+// SDL's decoding of the rest, which closes the file in every case.
+std::FILE* OpenBitmapFile(const char* path, std::string* why = nullptr);
+SDL_Surface* LoadBitmapStream(std::FILE* file, std::string* why = nullptr);

@@ -6,3 +6,7 @@
 // Each setting says in process_settings.cpp why it is made. A value the player has set in
 // the environment wins over ours.
 void ApplyProcessSettings();
+
+// The window and its GL context are made: the settings for the rest of the game's
+// lifetime replace those made for starting the libraries. Any later call does nothing.
+void ApplyLifetimeSettings();
