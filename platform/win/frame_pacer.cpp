@@ -107,6 +107,14 @@ void PaceFrame()
     }
 }
 
+bool EarlyForSlot(Clock::time_point* slot)
+{
+    const Pace& pace = ThePace();
+    if (!pace.started || Clock::now() >= pace.next) return false;
+    *slot = pace.next;
+    return true;
+}
+
 bool PassingRestFrames()
 {
     return TheRest().passing;

@@ -67,8 +67,9 @@ Shot BackBuffer()
 }
 
 // Plays a fixed run of changes: a tile chosen, the help panels slid in and scrolling, the
-// cursor moved, a flip to the solution (drawn with its depth test) and back; the window
-// is read at chosen frames.
+// cursor moved, a flip to the solution (drawn with its depth test) and back, the window
+// hidden for part of the flip (what is shown meanwhile is lost) and shown again; the
+// window is read at chosen frames.
 class Run : public FrameHooks {
 public:
     explicit Run(HWND window) : window_(window) {}
@@ -78,6 +79,8 @@ public:
         if (frame == 12) game.ToggleInfoPanels();
         if (frame == 40) game.SelectCell(3, 5);
         if (frame == 50 || frame == 100) game.flipActive = true;
+        if (frame == 62) SDL_HideWindow(SdlWindowOf(window_));
+        if (frame == 66) SDL_ShowWindow(SdlWindowOf(window_));
     }
     void OnFrameEnd(CSudokuGame& game, int frame) override
     {

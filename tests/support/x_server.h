@@ -31,6 +31,8 @@ public:
     // The display name to set as DISPLAY (":7"); empty until started.
     const std::string& Name() const { return name_; }
     const std::string& Error() const { return error_; }
+    // The server's process, for a test that holds the server still (SIGSTOP); -1 until started.
+    pid_t Pid() const { return pid_; }
 
 private:
     ScratchDir logDir_{"xvfb"};

@@ -136,9 +136,9 @@ private:
     // Shows the drawn part of the back buffer in the window, or with inPart false the whole
     // frame by a swap; the one place a frame leaves for the window.
     void Present(const PixelRect& drawn, bool inPart);
-    // The drawn part at scale 2 and up: read back, enlarged on the processor and put to the
-    // window by X; false where X cannot (then GL enlarges it).
-    bool PutPartEnlarged(const PixelRect& drawn, int scale);
+    // The drawn part at any whole scale: read back, enlarged on the processor and put to the
+    // window by X; false where X cannot (then GL enlarges and copies it).
+    bool PutPart(const PixelRect& drawn, int scale, int top);
     // Holds the frames the renderer has yet to finish to two: waits for the one before last.
     void LimitFramesInFlight();
 
@@ -190,7 +190,7 @@ private:
     static constexpr int kFramesInFlight = 2;
     GLsync inFlight_[kFramesInFlight] = {};
     int oldestInFlight_ = 0;
-    std::vector<std::uint32_t> shownPart_;  // the part PutPartEnlarged reads back, kept for the next
+    std::vector<std::uint32_t> shownPart_;  // the part PutPart reads back, kept for the next
     bool SameTexels(const GlTexture& e, const std::vector<std::uint8_t>& rgba);
     bool PlaceInAtlas(GlTexture* e);
     void UploadToAtlas(const GlTexture& e);

@@ -110,7 +110,15 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
 {
     if (drawn.Empty()) return;  // nothing that shows changed
     if (direct_) {
-        // Drawn in the window's own buffer, which no swap may take away.
+        // Drawn in the window's own buffer, which no swap may take away. Mesa's copy puts
+        // that buffer's own memory and then waits for X's reply; reading the part back to
+        // put it without the wait costs more (about 1.5 ns a pixel: 0.8 % of a core for
+        // the help panels' 188 x 557 strip at 60 frames a second) than the wake-up does.
+        // So in a paced run the server is asked to hold the copy to the frame's slot:
+        // the reply then ends the pace's wait as well, one wake-up a frame, not two, and
+        // the frame shows at its slot, as a swap at the display's refresh would.
+        std::chrono::steady_clock::time_point slot;
+        if (Backends().presentation.paced && EarlyForSlot(&slot)) HoldRequestsUntil(slot);
         CopySubBuffer(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
         if (inPart) ++framesShownInPart;
         return;
@@ -122,7 +130,7 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
     const int scale = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_ ? w / width_ : 0;
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (inPart && showsPart_ && scale > 1 && PutPartEnlarged(drawn, scale)) {
+    if (inPart && showsPart_ && scale > 0 && PutPart(drawn, scale, (height_ - drawn.y1) * scale)) {
         ++framesShownInPart;
         return;
     }
@@ -150,10 +158,14 @@ void GlDevice::Present(const PixelRect& drawn, bool inPart)
 
 // llvmpipe enlarges a blit of the whole board (the flip) several times slower than the
 // processor doubles its pixels, and the window's copy of its back buffer is a put of X's
-// shared memory as well; so the part goes there straight, the back buffer left out. Each
-// window pixel takes the frame pixel a nearest blit gives it, so the window shows the same.
-bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
+// shared memory as well, which then waits for X's reply; so the part goes there straight,
+// the window's back buffer left out, and nothing waits for X. Each window pixel takes the
+// frame pixel a nearest blit gives it, so the window shows the same. top: the window row
+// the part's top row goes to.
+bool GlDevice::PutPart(const PixelRect& drawn, int scale, int top)
 {
+    // A window X cannot take the put for gets the copy each frame: no read-back first.
+    if (!CanPutToWindow()) return false;
     const int w = drawn.x1 - drawn.x0, h = drawn.y1 - drawn.y0;
     shownPart_.resize(static_cast<std::size_t>(w) * h);
     BindFrameForReading();
@@ -162,8 +174,7 @@ bool GlDevice::PutPartEnlarged(const PixelRect& drawn, int scale)
     // turns it round.
     glReadPixels(drawn.x0, upsideDown_ ? height_ - drawn.y1 : drawn.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                  shownPart_.data());
-    return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale,
-                       (height_ - drawn.y1) * scale);
+    return PutEnlarged(shownPart_.data(), w, h, !upsideDown_, scale, drawn.x0 * scale, top);
 }
 
 void GlDevice::LimitFramesInFlight()

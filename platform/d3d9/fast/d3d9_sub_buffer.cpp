@@ -7,12 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/sync.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace d3d9 {
 
@@ -66,6 +68,10 @@ struct Enlarger {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;  // image lives in shared memory (else its data is ours, malloc'd)
+    // The shared image's last put, which the server may still be reading: its request's
+    // number, 0 once it is known to be done.
+    unsigned long putInFlight = 0;
+    int completionType = 0;  // the server's ShmCompletion event
 } enlarger;
 
 bool attachFailed = false;
@@ -75,10 +81,26 @@ int NoteAttachFailure(Display*, XErrorEvent*)
     return 0;
 }
 
+// Before the shared image is written again: the server reads it while it handles the put,
+// and the put asked for a completion event, so an event or reply of a later request says
+// it is done. Those that came while the frame was paced are read without waiting; only a
+// put the server has not reached yet (frames back to back, a busy server) is waited for.
+void WaitForPut()
+{
+    Enlarger& e = enlarger;
+    if (!e.putInFlight) return;
+    XEvent completion;
+    while (XCheckTypedWindowEvent(e.display, e.window, e.completionType, &completion)) {
+    }
+    if (static_cast<long>(LastKnownRequestProcessed(e.display) - e.putInFlight) < 0) XSync(e.display, False);
+    e.putInFlight = 0;
+}
+
 void DropImage()
 {
     Enlarger& e = enlarger;
     if (!e.image) return;
+    e.putInFlight = 0;  // the sync below waits for it
     if (e.shared) {
         XShmDetach(e.display, &e.shm);
         XSync(e.display, False);
@@ -156,6 +178,7 @@ bool MakeImage(int width, int height)
             if (attached) {
                 e.image->data = e.shm.shmaddr;
                 e.shared = true;
+                e.completionType = XShmGetEventBase(e.display) + ShmCompletion;
             } else {
                 XDestroyImage(e.image);
                 e.image = nullptr;
@@ -185,34 +208,127 @@ bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottom
 {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (!display || !drawable || scale < 1 || width <= 0 || height <= 0) return false;
-    if (!UseWindow(display, drawable) || !MakeImage(width * scale, height * scale)) return false;
-    const Enlarger& e = enlarger;
+    if (!display || !drawable) return false;
+    return PutEnlargedTo(display, drawable, pixels, width, height, bottomUp, scale, x, y);
+}
+
+bool CanPutToWindow()
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    return display && drawable && UseWindow(display, drawable);
+}
+
+bool PutEnlargedTo(void* to, unsigned long window, const std::uint32_t* pixels, int width, int height,
+                   bool bottomUp, int scale, int x, int y)
+{
+    auto* display = static_cast<Display*>(to);
+    if (!display || !window || scale < 1 || width <= 0 || height <= 0) return false;
+    if (!UseWindow(display, window) || !MakeImage(width * scale, height * scale)) return false;
+    Enlarger& e = enlarger;
+    if (e.shared) WaitForPut();
     const std::size_t stride = e.image->bytes_per_line;
     char* out = e.image->data;
     // Each frame pixel repeated scale times along its row, the row repeated scale times,
-    // R, G, B, A bytes turned into the window's x R G B word; a depth-32 window would take
-    // the alpha byte as its own, so it is set opaque, as the frame shows it.
+    // R, G, B, A bytes (a little-endian word A B G R) turned into the window's x R G B word;
+    // a depth-32 window would take the alpha byte as its own, so it is set opaque, as the
+    // frame shows it.
+    const auto word = [](std::uint32_t p) { return 0xff000000u | __builtin_bswap32(p) >> 8; };
     for (int row = 0; row < height; ++row) {
         const std::uint32_t* in =
             pixels + static_cast<std::size_t>(bottomUp ? height - 1 - row : row) * width;
         auto* first = reinterpret_cast<std::uint32_t*>(out + stride * row * scale);
-        for (int i = 0; i < width; ++i) {
-            const std::uint32_t p = in[i];
-            const std::uint32_t word = 0xff000000u | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
-            for (int k = 0; k < scale; ++k) first[i * scale + k] = word;
+        if (scale == 1) {
+            for (int i = 0; i < width; ++i) first[i] = word(in[i]);
+            continue;
         }
+        for (int i = 0; i < width; ++i)
+            for (int k = 0; k < scale; ++k) first[i * scale + k] = word(in[i]);
         for (int k = 1; k < scale; ++k)
             std::memcpy(out + stride * (row * scale + k), first, static_cast<std::size_t>(width) * scale * 4);
     }
-    if (e.shared)
-        XShmPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale, False);
-    else
-        XPutImage(display, drawable, e.gc, e.image, 0, 0, x, y, width * scale, height * scale);
-    // The next frame writes the same memory; and whoever looks at the window next sees
-    // this frame, as after a copy of the back buffer.
-    XSync(display, False);
+    if (e.shared) {
+        e.putInFlight = NextRequest(display);
+        XShmPutImage(display, window, e.gc, e.image, 0, 0, x, y, width * scale, height * scale, True);
+    } else {
+        // The request carries the pixels: the image is free again at once.
+        XPutImage(display, window, e.gc, e.image, 0, 0, x, y, width * scale, height * scale);
+    }
+    // Sent now, so the window shows the frame while this one is paced; no reply is waited
+    // for (that round trip woke the game a second time each frame). Later requests on this
+    // connection, a swap or a read of the window, come after it.
+    XFlush(display);
     return true;
+}
+
+namespace {
+
+// The server's SERVERTIME counter (milliseconds) on the display it was looked up for, and
+// whether it counts on our steady clock's scale: an X server on this machine reads the
+// same monotonic clock, one on another machine its own.
+struct ServerTime {
+    Display* display = nullptr;
+    XSyncCounter counter = 0;
+    bool ours = false;
+    long long wraps = 0;  // the counter less our milliseconds: whole turns of its 32-bit clock
+} serverTime;
+
+long long SteadyMilliseconds(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+bool LookUpServerTime(Display* display)
+{
+    ServerTime& s = serverTime;
+    if (s.display == display) return s.ours;
+    s = ServerTime{display, 0, false, 0};
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(display, &eventBase, &errorBase) || !XSyncInitialize(display, &major, &minor))
+        return false;
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+    for (int i = 0; i < count; ++i)
+        if (counters[i].name && std::strcmp(counters[i].name, "SERVERTIME") == 0)
+            s.counter = counters[i].counter;
+    if (counters) XSyncFreeSystemCounterList(counters);
+    XSyncValue value;
+    if (!s.counter || !XSyncQueryCounter(display, s.counter, &value)) return false;
+    const long long server = static_cast<long long>(XSyncValueHigh32(value)) << 32 | XSyncValueLow32(value);
+    // Read after the reply came, so ours is the later of the two by a round trip at most.
+    // The server keeps its milliseconds in 32 bits and counts the turns since it started.
+    const long long mine = SteadyMilliseconds(std::chrono::steady_clock::now());
+    const auto apart = static_cast<std::int32_t>(static_cast<std::uint32_t>(server - mine));
+    s.ours = apart <= 1 && apart >= -5;
+    s.wraps = server - mine - apart;
+    return s.ours;
+}
+
+}  // namespace
+
+bool HoldRequestsUntil(std::chrono::steady_clock::time_point until)
+{
+    return HoldRequestsOf(glXGetCurrentDisplay(), until);
+}
+
+bool HoldRequestsOf(void* to, std::chrono::steady_clock::time_point until)
+{
+    auto* display = static_cast<Display*>(to);
+    if (!display || !LookUpServerTime(display)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    // Never longer than a frame and a little: a wrong slot must not hold the game.
+    until = std::min(until, now + std::chrono::milliseconds(17));
+    // The counter counts whole milliseconds: the first one at or after `until`.
+    const long long at = SteadyMilliseconds(until + std::chrono::nanoseconds(999999)) + serverTime.wraps;
+    XSyncWaitCondition condition{};
+    condition.trigger.counter = serverTime.counter;
+    condition.trigger.value_type = XSyncAbsolute;
+    XSyncIntsToValue(&condition.trigger.wait_value, static_cast<unsigned>(at & 0xffffffffu),
+                     static_cast<int>(at >> 32));
+    condition.trigger.test_type = XSyncPositiveComparison;
+    // No event when the wait ends: the reply that comes after it says so.
+    XSyncMaxValue(&condition.event_threshold);
+    return XSyncAwait(display, &condition, 1) != 0;
 }
 
 void ReleaseEnlarging()

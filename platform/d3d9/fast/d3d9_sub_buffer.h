@@ -4,6 +4,7 @@
 // (X11). Kept apart so that no X11 header meets the Windows names.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace d3d9 {
@@ -19,7 +20,23 @@ void CopySubBuffer(int x, int y, int width, int height);
 // doubled on the processor and put to the window by shared memory, which costs the
 // software renderer far less than enlarging through GL. False, with nothing shown, where
 // the window's pixels are laid out otherwise or X refuses: the caller enlarges through GL.
+// The put is sent without waiting for the server; the next one into the same memory waits,
+// if it must, until the server has read this one.
 bool PutEnlarged(const std::uint32_t* pixels, int width, int height, bool bottomUp, int scale, int x, int y);
+// False where PutEnlarged would refuse the current GLX window whatever its pixels: its
+// layout is not x R G B words of this machine's order.
+bool CanPutToWindow();
+// The same put to any window of an X display (a Display*), for the tests.
+bool PutEnlargedTo(void* display, unsigned long window, const std::uint32_t* pixels, int width, int height,
+                   bool bottomUp, int scale, int x, int y);
+// Asks the X server of the current GLX window to take no further request of ours before
+// the steady clock reads at least `until` (at most a frame's time ahead), so that the
+// reply a copy of the back buffer waits for comes at the frame's slot: the wait for X and
+// the frame's pacing become one. False, with nothing asked, where the server cannot (no
+// SYNC extension, or a clock other than ours, as a server on another machine has).
+bool HoldRequestsUntil(std::chrono::steady_clock::time_point until);
+// The same for any X display (a Display*), for the tests.
+bool HoldRequestsOf(void* display, std::chrono::steady_clock::time_point until);
 // Lets go of what PutEnlarged holds for the window (its image and drawing context).
 void ReleaseEnlarging();
 

@@ -5,6 +5,8 @@
 // (rest.h) can pass frames on it. Main thread only.
 #pragma once
 
+#include <chrono>
+
 // Every Present, once the frame was shown or left as it was: drawn is false for a frame
 // that repeated what the window shows already. Only after such a repeat may the loop rest.
 void FramePresented(bool drawn);
@@ -13,3 +15,8 @@ void FramePresented(bool drawn);
 // the next 1/60 s slot when the frame came early; a frame that was late starts the slots
 // afresh.
 void PaceFrame();
+
+// The slot the frame being shown is paced to, where it came early: true with *slot set
+// (steady clock), false before the first slot or when the frame is late. A present that
+// can wait for the slot itself (at the X server) saves PaceFrame its sleep.
+bool EarlyForSlot(std::chrono::steady_clock::time_point* slot);
