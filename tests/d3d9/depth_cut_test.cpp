@@ -15,7 +15,6 @@
 #include "platform/d3d9/fast/d3d9_placement.h"
 #include "platform/d3d9/internal/d3d9_objects.h"
 #include "platform/win/host.h"
-#include "tests/support/bitmap_file.h"
 #include "tests/support/test_device.h"
 
 namespace {
@@ -53,12 +52,8 @@ protected:
             std::vector<std::uint32_t> texels(64);
             for (int t = 0; t < 64; ++t)
                 texels[t] = i ? 0xff000000u | (t * 0x030507u) : 0xff204060u | ((t & 7) * 0x100000u);
-            const std::string path = testbmp::ScratchPath("cut" + std::to_string(i) + ".bmp");
-            ASSERT_TRUE(testbmp::Write(path, 8, 8, texels));
-            ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr,
-                                                   &textures_[i]),
-                      S_OK);
+            textures_[i] = TextureFromTexels(device_, "cut" + std::to_string(i) + ".bmp", 8, 8, texels, 0);
+            ASSERT_TRUE(textures_[i]);
         }
     }
     void TearDown() override

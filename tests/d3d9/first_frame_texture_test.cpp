@@ -13,7 +13,6 @@
 #include "platform/d3d9/d3d9_query.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/host.h"
-#include "tests/support/bitmap_file.h"
 #include "tests/support/test_device.h"
 
 namespace {
@@ -71,13 +70,8 @@ protected:
     }
     IDirect3DTexture9* Load(const std::string& name, const std::vector<std::uint32_t>& argb)
     {
-        const std::string path = testbmp::ScratchPath(name.c_str());
-        EXPECT_TRUE(testbmp::Write(path, kTexW, kTexH, argb));
-        IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                               0xFF0000FF, nullptr, nullptr, &t),
-                  S_OK);
+        IDirect3DTexture9* t = TextureFromTexels(device, name, kTexW, kTexH, argb, 0xFF0000FF);
+        EXPECT_TRUE(t) << name;
         textures_.push_back(t);
         return t;
     }

@@ -71,13 +71,8 @@ protected:
     }
     IDirect3DTexture9* Texture(const char* name, int w, int h, const std::vector<std::uint32_t>& argb)
     {
-        const std::string path = testbmp::ScratchPath(name);
-        EXPECT_TRUE(testbmp::Write(path, w, h, argb));
-        IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                               0xFF0000FF, nullptr, nullptr, &t),
-                  S_OK);
+        IDirect3DTexture9* t = TextureFromTexels(device, name, w, h, argb, 0xFF0000FF);
+        EXPECT_TRUE(t) << name;
         owned.push_back(t);
         return t;
     }

@@ -6,6 +6,7 @@
 #include "platform/d3d9/d3d9_recording.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win/window.h"
+#include "tests/support/bitmap_file.h"
 
 HeadlessHost::HeadlessHost() : saved_(ChosenHost())
 {
@@ -78,6 +79,19 @@ IDirect3DVertexBuffer9* VertexBufferWith(IDirect3DDevice9* device, const void* v
     std::memcpy(data, vertices, size);
     buffer->Unlock();
     return buffer;
+}
+
+IDirect3DTexture9* TextureFromTexels(IDirect3DDevice9* device, const std::string& name, int width, int height,
+                                     const std::vector<std::uint32_t>& argb, D3DCOLOR key)
+{
+    const std::string path = testbmp::ScratchPath(name);
+    if (!testbmp::Write(path, width, height, argb)) return nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    if (D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                     D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, key,
+                                     nullptr, nullptr, &texture) != S_OK)
+        return nullptr;
+    return texture;
 }
 
 bool TestDevice::CreateInWindow(const char* title, int width, int height, DWORD behaviour)

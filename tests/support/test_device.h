@@ -3,7 +3,10 @@
 // no display) or on OpenGL in a main window of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/win/host.h"
@@ -46,6 +49,12 @@ void UseGameCamera(IDirect3DDevice9* device);
 // null when the device refuses it.
 IDirect3DVertexBuffer9* VertexBufferWith(IDirect3DDevice9* device, const void* vertices, UINT size,
                                          DWORD fvf);
+
+// A texture on device loaded from a width x height bitmap of argb (0xAARRGGBB, rows top down)
+// written to the scratch directory as name, texels equal to key made clear (0: none); null
+// when writing or loading fails.
+IDirect3DTexture9* TextureFromTexels(IDirect3DDevice9* device, const std::string& name, int width, int height,
+                                     const std::vector<std::uint32_t>& argb, D3DCOLOR key);
 
 class TestDevice {
 public:
